@@ -1,0 +1,55 @@
+# make run   - install what is missing, build, start Vantrel
+# make test  - install what is missing, build, run every C++ and UI test
+# make bench - benchmarks, printed as tables
+# make lint  - clang-format check, ESLint, Prettier, type check
+.PHONY: run test bench lint deps build build-test test-cpp test-ui format
+
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+BENCH_DIR := build/bench
+CPP_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+deps:
+	@./tools/install-deps
+
+$(RELEASE_DIR)/CMakeCache.txt:
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=OFF
+
+$(TEST_DIR)/CMakeCache.txt:
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_WERROR=ON
+
+$(BENCH_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF -DVANTREL_BENCH=ON
+
+build: deps $(RELEASE_DIR)/CMakeCache.txt
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: build
+	GDK_BACKEND=x11 ./$(RELEASE_DIR)/vantrel
+
+build-test: deps $(TEST_DIR)/CMakeCache.txt
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test-cpp: build-test
+	./tools/test-session ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+test-ui: deps
+	npx vue-tsc --noEmit -p tsconfig.json
+	./tools/test-session npx vitest run
+
+test: test-cpp test-ui
+
+bench: deps $(BENCH_DIR)/CMakeCache.txt
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	./tools/test-session ./tools/run-benchmarks $(BENCH_DIR)
+
+lint: deps
+	clang-format --dry-run --Werror $(CPP_SOURCES)
+	npx eslint .
+	npx prettier --check .
+	npx vue-tsc --noEmit -p tsconfig.json
+
+format: deps
+	clang-format -i $(CPP_SOURCES)
+	npx prettier --write .

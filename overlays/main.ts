@@ -1,0 +1,4 @@
+import { createApp, h } from 'vue';
+
+// Placeholder overlay document: each overlay window will mount the screen of its label here.
+createApp({ render: () => h('div', { class: 'overlay-root' }) }).mount('#app');

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+
+namespace vantrel::platform::linux_impl {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <class T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+struct GHashTableUnref {
+  void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+using GHashTablePtr = std::unique_ptr<GHashTable, GHashTableUnref>;
+
+// A GList that owns a reference to each of its GObjects.
+struct GObjectListFree {
+  void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+};
+using GObjectListPtr = std::unique_ptr<GList, GObjectListFree>;
+
+// Collects a GError out-parameter: `GErrorSlot e; f(..., e.out()); if (e) ...`.
+class GErrorSlot {
+ public:
+  GError** out() { return &raw_; }
+  explicit operator bool() const { return raw_ != nullptr; }
+  const GError* get() const { return raw_; }
+  ~GErrorSlot() { GErrorPtr{raw_}; }
+  GErrorSlot() = default;
+  GErrorSlot(const GErrorSlot&) = delete;
+  GErrorSlot& operator=(const GErrorSlot&) = delete;
+
+ private:
+  GError* raw_ = nullptr;
+};
+
+}  // namespace vantrel::platform::linux_impl

@@ -1,0 +1,54 @@
+#include "util/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vantrel::text {
+namespace {
+
+TEST(Utf8, ValidAndInvalidSequences) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain", true},
+      {"\xD0\xBF\xD1\x80\xD0\xB8", true},  // "при"
+      {"\xF0\x9F\x8E\xB2", true},          // a four-byte character
+      {"\xFF", false},
+      {"\xD0", false},              // cut short
+      {"\xC0\xAF", false},          // overlong "/"
+      {"\xED\xA0\x80", false},      // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << quoted(c.bytes);
+}
+
+TEST(Trim, RemovesTrailingWhiteSpaceOnly) {
+  EXPECT_EQ(trim_end("line\n\n"), "line");
+  EXPECT_EQ(trim_end("a\nb \t\r\n"), "a\nb");
+  EXPECT_EQ(trim_end("  keep leading"), "  keep leading");
+  EXPECT_EQ(trim_end("nbsp\xC2\xA0"), "nbsp");
+  EXPECT_EQ(trim(" \n C:\\Games\\Hearthstone\r\n"), "C:\\Games\\Hearthstone");
+}
+
+TEST(FirstChars, CountsCharactersNotBytes) {
+  std::string cyrillic;
+  for (int i = 0; i < 5; ++i) cyrillic += "\xD0\xB6";  // "ж"
+  EXPECT_EQ(first_chars(cyrillic, 3).size(), 6u);
+  EXPECT_EQ(first_chars(cyrillic, 10), cyrillic);
+  EXPECT_EQ(first_chars("abc", 0), "");
+}
+
+TEST(Quoted, EscapesLikeADebugString) {
+  EXPECT_EQ(quoted("a/b"), "\"a/b\"");
+  EXPECT_EQ(quoted("say \"hi\"\\"), "\"say \\\"hi\\\"\\\\\"");
+  EXPECT_EQ(quoted("a\nb\tc"), "\"a\\nb\\tc\"");
+  EXPECT_EQ(quoted("\x1b"), "\"\\u{1b}\"");
+  EXPECT_EQ(quoted("имя"), "\"имя\"");
+}
+
+}  // namespace
+}  // namespace vantrel::text
