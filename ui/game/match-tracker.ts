@@ -1,0 +1,323 @@
+import { BgHooks } from './bg-hooks';
+import { DeckHooks } from './deck-hooks';
+import type { Entity } from './entity';
+import { GameModel } from './game-model';
+import { digitsEnd, digitsValue, entityTagAt, isBlank, noBlank, tagValueAt } from './line-text';
+import { LogClock, type ParserTime } from './log-clock';
+import { ScreenMirror } from './screen-mirror';
+
+// Logging methods the tracker reads, told apart by length first.
+const enum Route {
+  Ignored,
+  Power,
+  Screen,
+  PowerList,
+  Game,
+  Choices,
+  Chosen,
+}
+
+const BLOCK_START = /^BLOCK_START BlockType=(\w+) Entity=(.+?) EffectCardId=(?:.*?Target=(\[[^\]]*\]|\S+))?/;
+const GAME_TYPE = /^GameType=(\S+)$/;
+const FORMAT_TYPE = /^FormatType=(\S+)$/;
+const BUILD_NUMBER = /^BuildNumber=(\d+)$/;
+const PLAYER_NAME = /^PlayerID=(\d+), PlayerName=(.*)$/;
+const CHOICE_ID = /^id=(\d+) /;
+const CHOICE_ENTITY = /^Entities\[\d+\]=\[.* id=(\d+) /;
+const CHOSEN_BY = /^id=\d+ Player=(.+) EntitiesCount=\d+$/;
+
+/**
+ * Reads the Power log one line at a time into the game model: the line envelope and clock, the game's
+ * logging methods, the power line grammar, game information and choices, and the screen's own copy.
+ * It never throws on input; a line it does not know is ignored.
+ */
+export class MatchTracker extends GameModel {
+  readonly bg: BgHooks = new BgHooks(this);
+  readonly deck: DeckHooks = new DeckHooks(this);
+  readonly clock = new LogClock();
+  /** The log is about a game the user only watches. */
+  spectating = false;
+  /** The entity that following `tag=` lines belong to. */
+  pending: Entity | null = null;
+  /** The entity whose card id was just made known; settled at the next line that is not a `tag=`. */
+  revealing: Entity | null = null;
+  /** Choice id -> offered entity ids. */
+  readonly openChoices = new Map<string, number[]>();
+  lastChoice = '';
+  /** The game entity's TURN as the screen has reached it. */
+  screenTurn = 0;
+  /** The screen has reached the end of the game. */
+  screenOver = false;
+  readonly screen = new ScreenMirror();
+
+  get now(): ParserTime {
+    return this.clock.now();
+  }
+
+  override reset(): void {
+    super.reset();
+    this.openChoices.clear();
+    this.screenTurn = 0;
+    this.screenOver = false;
+  }
+
+  /** One line of the Power log, without its line terminator. */
+  feed(line: string): void {
+    if (line.indexOf('Spectat') !== -1 && this.spectatorMarker(line)) return;
+
+    // "D hh:mm:ss.fraction METHOD - MESSAGE"
+    const length = line.length;
+    if (
+      length < 16 ||
+      line.charCodeAt(0) !== 68 /* D */ ||
+      line.charCodeAt(1) !== 32 ||
+      line.charCodeAt(4) !== 58 /* : */ ||
+      line.charCodeAt(7) !== 58 ||
+      line.charCodeAt(10) !== 46 /* . */
+    )
+      return;
+    const hours = digitsValue(line, 2, 4);
+    const minutes = digitsValue(line, 5, 7);
+    const seconds = digitsValue(line, 8, 10);
+    if (hours < 0 || minutes < 0 || seconds < 0) return;
+    const fractionEnd = digitsEnd(line, 11, length);
+    if (fractionEnd === 11 || line.charCodeAt(fractionEnd) !== 32) return;
+    const methodStart = fractionEnd + 1;
+    const methodEnd = line.indexOf(' ', methodStart);
+    if (methodEnd <= methodStart || !line.startsWith(' - ', methodEnd)) return;
+    const route = routeOf(line, methodStart, methodEnd);
+    if (route === Route.Ignored && !noBlank(line, methodStart, methodEnd)) return;
+
+    this.clock.advance(hours * 3600 + minutes * 60 + seconds);
+    if (route === Route.Ignored) return;
+
+    let from = methodEnd + 3;
+    let to = length;
+    while (from < to && isBlank(line.charCodeAt(from))) from++;
+    while (to > from && isBlank(line.charCodeAt(to - 1))) to--;
+
+    switch (route) {
+      case Route.Power:
+        this.powerLine(line, from, to);
+        break;
+      case Route.Screen:
+        this.screenLine(line, from, to);
+        break;
+      case Route.PowerList:
+        if (this.bgOn) this.bg.collectLobby();
+        break;
+      case Route.Game:
+        this.gameInfoLine(line.slice(from, to));
+        break;
+      case Route.Choices:
+        this.choiceLine(line.slice(from, to));
+        break;
+      case Route.Chosen:
+        this.chosenLine(line.slice(from, to));
+        break;
+    }
+  }
+
+  private spectatorMarker(line: string): boolean {
+    if (line.includes('Begin Spectating') || line.includes('Start Spectator Game')) {
+      this.spectating = true;
+      return true;
+    }
+    if (line.includes('End Spectator Mode')) {
+      this.spectating = false;
+      return true;
+    }
+    return false;
+  }
+
+  // --- "GameState.DebugPrintPower()" -----------------------------------------------------------
+
+  private powerLine(line: string, from: number, to: number): void {
+    const first = line.charCodeAt(from);
+    if (first === 116 /* t */ && line.startsWith('tag=', from)) {
+      const at = tagValueAt(line, from, to);
+      if (at !== -1) {
+        if (this.pending) this.setTag(this.pending, line.slice(from + 4, at), line.slice(at + 7, to));
+        return;
+      }
+    }
+    if (this.revealing) this.settleReveal(this.revealing);
+    this.pending = null;
+    this.revealing = null;
+
+    switch (first) {
+      case 84 /* T */:
+        if (line.startsWith('TAG_CHANGE Entity=', from)) this.tagChange(line, from + 18, to);
+        break;
+      case 72 /* H */:
+        if (line.startsWith('HIDE_ENTITY - Entity=', from)) this.tagChange(line, from + 21, to);
+        break;
+      case 66 /* B */:
+        if (to - from === 9 && line.startsWith('BLOCK_END', from)) this.onBlockEnd();
+        else if (line.startsWith('BLOCK_START ', from)) this.blockStart(line.slice(from, to));
+        break;
+      case 83 /* S */:
+        if (line.startsWith('SHOW_ENTITY - Updating Entity=', from))
+          this.updateEntity(line, from + 30, to, false);
+        else if (line.startsWith('SHUFFLE_DECK PlayerID=', from)) {
+          const playerId = digitsValue(line, from + 22, to);
+          if (playerId !== -1 && this.deckOn) this.deck.forgetDeckPlaces(playerId);
+        }
+        break;
+      case 67 /* C */:
+        if (to - from === 11 && line.startsWith('CREATE_GAME', from)) {
+          this.gameStart = this.now;
+          this.reset();
+        } else if (line.startsWith('CHANGE_ENTITY - Updating Entity=', from)) {
+          this.updateEntity(line, from + 32, to, true);
+        }
+        break;
+      case 70 /* F */:
+        if (line.startsWith('FULL_ENTITY - Creating ID=', from)) this.fullEntity(line, from + 26, to);
+        break;
+      case 71 /* G */:
+        if (line.startsWith('GameEntity EntityID=', from)) {
+          const id = digitsValue(line, from + 20, to);
+          if (id !== -1) {
+            this.gameEntityId = id;
+            this.pending = this.entity(id);
+          }
+        }
+        break;
+      case 80 /* P */:
+        if (line.startsWith('Player EntityID=', from)) this.playerLine(line, from + 16, to);
+        break;
+      case 77 /* M */:
+        if (line.startsWith('META_DATA - Meta=DAMAGE Data=', from)) {
+          const end = digitsEnd(line, from + 29, to);
+          if (end > from + 29) {
+            const amount = digitsValue(line, from + 29, end);
+            if (this.bgOn) this.bg.onDamage(amount);
+            if (this.deckOn) this.deck.onDamage(amount);
+          }
+        }
+        break;
+    }
+  }
+
+  /** "ENTITY tag=NAME value=VALUE" from `start`, the tail of TAG_CHANGE and HIDE_ENTITY lines. */
+  private tagChange(line: string, start: number, to: number): void {
+    const at = entityTagAt(line, start, to);
+    if (at === -1) return;
+    const entity = this.refIn(line, start, at);
+    if (!entity) return;
+    const valueAt = tagValueAt(line, at + 1, to);
+    const tag = line.slice(at + 5, valueAt);
+    const value = line.slice(valueAt + 7, to);
+    this.setTag(entity, tag, value);
+    if (tag === 'STATE' && value === 'COMPLETE' && entity.id === this.gameEntityId && entity.id !== 0) {
+      this.endGame();
+    }
+  }
+
+  /** "ID=N CardID=C" from `start`. */
+  private fullEntity(line: string, start: number, to: number): void {
+    const idEnd = digitsEnd(line, start, to);
+    if (idEnd === start || !line.startsWith(' CardID=', idEnd) || !noBlank(line, idEnd + 8, to)) return;
+    const entity = this.entity(digitsValue(line, start, idEnd));
+    entity.cardId = line.slice(idEnd + 8, to);
+    this.pending = entity;
+    if (entity.cardId !== '') this.revealing = entity;
+  }
+
+  /** "ENTITY CardID=C" from `start`, of a SHOW_ENTITY or CHANGE_ENTITY line. */
+  private updateEntity(line: string, start: number, to: number, change: boolean): void {
+    // The entity text runs to the last " CardID=".
+    const at = line.lastIndexOf(' CardID=', to - 8);
+    if (at <= start || !noBlank(line, at + 8, to)) return;
+    const entity = this.refIn(line, start, at);
+    if (!entity) return;
+    const cardId = line.slice(at + 8, to);
+    if (change && entity.cardId !== '' && entity.originalId === undefined) entity.originalId = entity.cardId;
+    entity.cardId = cardId;
+    this.pending = entity;
+    if (change) return;
+    if (cardId !== '') this.revealing = entity;
+    if (this.deckOn && entity.tags.get('ZONE') === 'DECK') this.deck.markDeck(entity, 'show');
+  }
+
+  /** "N PlayerID=P" from `start`. */
+  private playerLine(line: string, start: number, to: number): void {
+    const idEnd = digitsEnd(line, start, to);
+    if (idEnd === start || !line.startsWith(' PlayerID=', idEnd)) return;
+    const playerEnd = digitsEnd(line, idEnd + 10, to);
+    if (playerEnd === idEnd + 10) return;
+    const entityId = digitsValue(line, start, idEnd);
+    this.playerIds.set(entityId, digitsValue(line, idEnd + 10, playerEnd));
+    this.pending = this.entity(entityId);
+  }
+
+  private blockStart(message: string): void {
+    const m = BLOCK_START.exec(message);
+    if (!m) return;
+    const [, type, entityText, target] = m as unknown as [string, string, string, string | undefined];
+    if (type === 'ATTACK' && this.bgOn) this.bg.onAttack(entityText);
+    this.onBlockStart(type, entityText, target ?? '0');
+  }
+
+  // --- "PowerTaskList.DebugPrintPower()" -------------------------------------------------------
+
+  private screenLine(line: string, from: number, to: number): void {
+    this.screen.feedRange(line, from, to);
+    if (!line.startsWith('TAG_CHANGE Entity=GameEntity tag=', from)) return;
+    if (line.startsWith('TURN value=', from + 33)) {
+      const turn = digitsValue(line, from + 44, to);
+      if (turn !== -1) this.screenTurn = turn;
+    } else if (to - from === 53 && line.startsWith('STATE value=COMPLETE', from + 33)) {
+      this.screenOver = true;
+    }
+  }
+
+  // --- game information and choices ------------------------------------------------------------
+
+  private gameInfoLine(message: string): void {
+    let m: RegExpExecArray | null;
+    if ((m = GAME_TYPE.exec(message))) this.setGameType(m[1]!);
+    else if ((m = FORMAT_TYPE.exec(message))) this.setFormatType(m[1]!);
+    else if ((m = BUILD_NUMBER.exec(message))) this.setBuild(Number(m[1]));
+    else if ((m = PLAYER_NAME.exec(message))) this.setPlayerName(Number(m[1]), m[2]!);
+  }
+
+  private choiceLine(message: string): void {
+    let m = CHOICE_ID.exec(message);
+    if (m) {
+      this.openChoices.set(m[1]!, []);
+      this.lastChoice = m[1]!;
+      return;
+    }
+    m = CHOICE_ENTITY.exec(message);
+    if (m) this.openChoices.get(this.lastChoice)?.push(Number(m[1]));
+  }
+
+  private chosenLine(message: string): void {
+    const m = CHOICE_ID.exec(message);
+    if (!m) return;
+    const offered = this.openChoices.get(m[1]!);
+    const chooser = CHOSEN_BY.exec(message);
+    if (offered && chooser) this.nameChooser(offered, chooser[1]!);
+    this.openChoices.delete(m[1]!);
+  }
+}
+
+function routeOf(line: string, from: number, to: number): Route {
+  switch (to - from) {
+    case 27:
+      return line.startsWith('GameState.DebugPrintPower()', from) ? Route.Power : Route.Ignored;
+    case 31:
+      if (line.startsWith('PowerTaskList.DebugPrintPower()', from)) return Route.Screen;
+      return line.startsWith('GameState.DebugPrintPowerList()', from) ? Route.PowerList : Route.Ignored;
+    case 26:
+      return line.startsWith('GameState.DebugPrintGame()', from) ? Route.Game : Route.Ignored;
+    case 35:
+      return line.startsWith('GameState.DebugPrintEntityChoices()', from) ? Route.Choices : Route.Ignored;
+    case 36:
+      return line.startsWith('GameState.DebugPrintEntitiesChosen()', from) ? Route.Chosen : Route.Ignored;
+    default:
+      return Route.Ignored;
+  }
+}
