@@ -1,0 +1,130 @@
+#include "platform/process_memory.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/linux/proc_maps.h"
+#include "platform/linux/unique_fd.h"
+
+namespace vantrel::platform {
+
+using linux_impl::UniqueFd;
+
+// The open process: its id and its /proc folder, which keeps naming this process even if the id is
+// reused after it ends.
+struct ProcessMemory::Handle {
+  std::uint32_t pid = 0;
+  UniqueFd proc_dir;
+};
+
+namespace {
+
+constexpr std::uint64_t kPageSize = 4096;
+
+SystemError system_error(int code) {
+  std::array<char, 256> buffer{};
+  const char* description = strerror_r(code, buffer.data(), buffer.size());
+  return SystemError{code, code == EPERM || code == EACCES, description};
+}
+
+// The whole content of a /proc file relative to the process folder.
+std::variant<std::string, SystemError> read_proc_file(int proc_dir, const char* name) {
+  UniqueFd file(::openat(proc_dir, name, O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return system_error(errno == ENOENT ? ESRCH : errno);
+  std::string content;
+  std::array<char, 16384> buffer;
+  for (;;) {
+    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return system_error(errno);
+    }
+    if (got == 0) return content;
+    content.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
+std::string read_link(int proc_dir, const char* name) {
+  std::array<char, PATH_MAX> buffer;
+  const ssize_t length = ::readlinkat(proc_dir, name, buffer.data(), buffer.size());
+  if (length <= 0) return {};
+  return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+ProcessMemory::ProcessMemory(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+ProcessMemory::ProcessMemory(ProcessMemory&&) noexcept = default;
+ProcessMemory& ProcessMemory::operator=(ProcessMemory&&) noexcept = default;
+ProcessMemory::~ProcessMemory() = default;
+
+std::variant<ProcessMemory, SystemError> ProcessMemory::open(std::uint32_t pid) {
+  const std::string folder = "/proc/" + std::to_string(pid);
+  UniqueFd proc_dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!proc_dir.valid()) return system_error(errno == ENOENT ? ESRCH : errno);
+
+  // A one-byte read at address 0 tells whether we may read this process at all: the permission check
+  // comes before the address is looked at, so a permitted read fails with EFAULT.
+  std::uint8_t probe = 0;
+  const iovec local{&probe, 1};
+  const iovec remote{nullptr, 1};
+  if (::process_vm_readv(static_cast<pid_t>(pid), &local, 1, &remote, 1, 0) < 0 && errno != EFAULT)
+    return system_error(errno);
+
+  auto handle = std::make_unique<Handle>();
+  handle->pid = pid;
+  handle->proc_dir = std::move(proc_dir);
+  return ProcessMemory(std::move(handle));
+}
+
+std::uint32_t ProcessMemory::pid() const {
+  return handle_->pid;
+}
+
+std::size_t ProcessMemory::read(std::uint64_t address, std::span<std::uint8_t> out) {
+  // One remote segment per page: a transfer then stops exactly at the first unreadable page.
+  constexpr std::size_t kMaxSegments = IOV_MAX;
+  std::array<iovec, kMaxSegments> remote;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    std::size_t segments = 0;
+    std::size_t batch = 0;
+    while (segments < kMaxSegments && done + batch < out.size()) {
+      const std::uint64_t at = address + done + batch;
+      const std::size_t length =
+          std::min<std::uint64_t>(kPageSize - (at & (kPageSize - 1)), out.size() - done - batch);
+      remote[segments++] = iovec{reinterpret_cast<void*>(at), length};
+      batch += length;
+    }
+    const iovec local{out.data() + done, batch};
+    ssize_t got;
+    do {
+      ++system_reads_;
+      got = ::process_vm_readv(static_cast<pid_t>(handle_->pid), &local, 1, remote.data(), segments, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return done;
+    done += static_cast<std::size_t>(got);
+    if (static_cast<std::size_t>(got) < batch) return done;
+  }
+  return done;
+}
+
+std::variant<std::vector<ModuleInfo>, SystemError> ProcessMemory::modules() {
+  auto maps = read_proc_file(handle_->proc_dir.get(), "maps");
+  if (auto* error = std::get_if<SystemError>(&maps)) return *error;
+  auto command_line = read_proc_file(handle_->proc_dir.get(), "cmdline");
+  std::string command_name;
+  if (auto* text = std::get_if<std::string>(&command_line)) command_name = text->substr(0, text->find('\0'));
+  return linux_impl::group_modules(linux_impl::parse_file_mappings(std::get<std::string>(maps)), command_name,
+                                   read_link(handle_->proc_dir.get(), "exe"));
+}
+
+}  // namespace vantrel::platform
