@@ -1,7 +1,7 @@
 import type { BgHooks } from './bg-hooks';
 import type { DeckHooks } from './deck-hooks';
 import { newEntity, tagNum, type Entity } from './entity';
-import { bracketId, digitsValue } from './line-text';
+import { bracketId, digitsValue, textAt } from './line-text';
 import type { ParserTime } from './log-clock';
 
 /** The name the game gives a player whose real name it does not reveal yet. */
@@ -226,7 +226,7 @@ export abstract class GameModel {
     if (from >= to) return undefined;
     const id = digitsValue(line, from, to);
     if (id !== -1) return this.entity(id);
-    if (to - from === 10 && line.startsWith('GameEntity', from)) return this.gameEntity;
+    if (to - from === 10 && textAt(line, from, 'GameEntity')) return this.gameEntity;
     if (line.charCodeAt(from) === 91 /* [ */) {
       const described = bracketId(line, from, to);
       return described === -1 ? undefined : this.entity(described);

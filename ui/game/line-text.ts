@@ -1,6 +1,14 @@
 // Small scanners over a range [from, to) of a log line, so the hot paths of the parser read the line in
 // place instead of cutting it into pieces or running regular expressions over it.
 
+/**
+ * Whether `literal` appears in `text` at `at`. (V8 runs `startsWith` with a position argument many times
+ * slower than a backward search that starts at that position.)
+ */
+export function textAt(text: string, at: number, literal: string): boolean {
+  return text.lastIndexOf(literal, at) === at;
+}
+
 /** White space as `\s` knows it. */
 export function isBlank(code: number): boolean {
   return (
@@ -74,14 +82,21 @@ export function numeric(value: string | undefined): number {
 }
 
 /**
- * For a range that starts with "tag=": the index of the " value=" that makes it "tag=NAME value=VALUE"
- * with a non-blank NAME and a blank-free VALUE running to the end of the range; -1 when it is not that.
+ * For a range "tag=NAME value=VALUE" with a non-blank NAME and a blank-free VALUE running to the end of
+ * the range: the index of its " value="; -1 when the range is not that.
  */
 export function tagValueAt(text: string, from: number, to: number): number {
+  if (
+    text.charCodeAt(from) !== 116 /* t */ ||
+    text.charCodeAt(from + 1) !== 97 /* a */ ||
+    text.charCodeAt(from + 2) !== 103 /* g */ ||
+    text.charCodeAt(from + 3) !== 61 /* = */
+  )
+    return -1;
   const nameStart = from + 4;
   let i = nameStart;
   while (i < to && !isBlank(text.charCodeAt(i))) i++;
-  if (i === nameStart || !text.startsWith(' value=', i) || i + 7 > to) return -1;
+  if (i === nameStart || i + 7 > to || !textAt(text, i, ' value=')) return -1;
   return noBlank(text, i + 7, to) ? i : -1;
 }
 

@@ -2,7 +2,7 @@ import { BgHooks } from './bg-hooks';
 import { DeckHooks } from './deck-hooks';
 import type { Entity } from './entity';
 import { GameModel } from './game-model';
-import { digitsEnd, digitsValue, entityTagAt, isBlank, noBlank, tagValueAt } from './line-text';
+import { digitsEnd, digitsValue, entityTagAt, isBlank, noBlank, tagValueAt, textAt } from './line-text';
 import { LogClock, type ParserTime } from './log-clock';
 import { ScreenMirror } from './screen-mirror';
 
@@ -84,7 +84,12 @@ export class MatchTracker extends GameModel {
     if (fractionEnd === 11 || line.charCodeAt(fractionEnd) !== 32) return;
     const methodStart = fractionEnd + 1;
     const methodEnd = line.indexOf(' ', methodStart);
-    if (methodEnd <= methodStart || !line.startsWith(' - ', methodEnd)) return;
+    if (
+      methodEnd <= methodStart ||
+      line.charCodeAt(methodEnd + 1) !== 45 ||
+      line.charCodeAt(methodEnd + 2) !== 32
+    )
+      return;
     const route = routeOf(line, methodStart, methodEnd);
     if (route === Route.Ignored && !noBlank(line, methodStart, methodEnd)) return;
 
@@ -134,7 +139,7 @@ export class MatchTracker extends GameModel {
 
   private powerLine(line: string, from: number, to: number): void {
     const first = line.charCodeAt(from);
-    if (first === 116 /* t */ && line.startsWith('tag=', from)) {
+    if (first === 116 /* t */) {
       const at = tagValueAt(line, from, to);
       if (at !== -1) {
         if (this.pending) this.setTag(this.pending, line.slice(from + 4, at), line.slice(at + 7, to));
@@ -147,36 +152,36 @@ export class MatchTracker extends GameModel {
 
     switch (first) {
       case 84 /* T */:
-        if (line.startsWith('TAG_CHANGE Entity=', from)) this.tagChange(line, from + 18, to);
+        if (textAt(line, from, 'TAG_CHANGE Entity=')) this.tagChange(line, from + 18, to);
         break;
       case 72 /* H */:
-        if (line.startsWith('HIDE_ENTITY - Entity=', from)) this.tagChange(line, from + 21, to);
+        if (textAt(line, from, 'HIDE_ENTITY - Entity=')) this.tagChange(line, from + 21, to);
         break;
       case 66 /* B */:
-        if (to - from === 9 && line.startsWith('BLOCK_END', from)) this.onBlockEnd();
-        else if (line.startsWith('BLOCK_START ', from)) this.blockStart(line.slice(from, to));
+        if (to - from === 9 && textAt(line, from, 'BLOCK_END')) this.onBlockEnd();
+        else if (textAt(line, from, 'BLOCK_START ')) this.blockStart(line.slice(from, to));
         break;
       case 83 /* S */:
-        if (line.startsWith('SHOW_ENTITY - Updating Entity=', from))
+        if (textAt(line, from, 'SHOW_ENTITY - Updating Entity='))
           this.updateEntity(line, from + 30, to, false);
-        else if (line.startsWith('SHUFFLE_DECK PlayerID=', from)) {
+        else if (textAt(line, from, 'SHUFFLE_DECK PlayerID=')) {
           const playerId = digitsValue(line, from + 22, to);
           if (playerId !== -1 && this.deckOn) this.deck.forgetDeckPlaces(playerId);
         }
         break;
       case 67 /* C */:
-        if (to - from === 11 && line.startsWith('CREATE_GAME', from)) {
+        if (to - from === 11 && textAt(line, from, 'CREATE_GAME')) {
           this.gameStart = this.now;
           this.reset();
-        } else if (line.startsWith('CHANGE_ENTITY - Updating Entity=', from)) {
+        } else if (textAt(line, from, 'CHANGE_ENTITY - Updating Entity=')) {
           this.updateEntity(line, from + 32, to, true);
         }
         break;
       case 70 /* F */:
-        if (line.startsWith('FULL_ENTITY - Creating ID=', from)) this.fullEntity(line, from + 26, to);
+        if (textAt(line, from, 'FULL_ENTITY - Creating ID=')) this.fullEntity(line, from + 26, to);
         break;
       case 71 /* G */:
-        if (line.startsWith('GameEntity EntityID=', from)) {
+        if (textAt(line, from, 'GameEntity EntityID=')) {
           const id = digitsValue(line, from + 20, to);
           if (id !== -1) {
             this.gameEntityId = id;
@@ -185,10 +190,10 @@ export class MatchTracker extends GameModel {
         }
         break;
       case 80 /* P */:
-        if (line.startsWith('Player EntityID=', from)) this.playerLine(line, from + 16, to);
+        if (textAt(line, from, 'Player EntityID=')) this.playerLine(line, from + 16, to);
         break;
       case 77 /* M */:
-        if (line.startsWith('META_DATA - Meta=DAMAGE Data=', from)) {
+        if (textAt(line, from, 'META_DATA - Meta=DAMAGE Data=')) {
           const end = digitsEnd(line, from + 29, to);
           if (end > from + 29) {
             const amount = digitsValue(line, from + 29, end);
@@ -206,7 +211,8 @@ export class MatchTracker extends GameModel {
     if (at === -1) return;
     const entity = this.refIn(line, start, at);
     if (!entity) return;
-    const valueAt = tagValueAt(line, at + 1, to);
+    // The tag name holds no blank, so the first one after it starts " value=".
+    const valueAt = line.indexOf(' ', at + 5);
     const tag = line.slice(at + 5, valueAt);
     const value = line.slice(valueAt + 7, to);
     this.setTag(entity, tag, value);
@@ -218,7 +224,7 @@ export class MatchTracker extends GameModel {
   /** "ID=N CardID=C" from `start`. */
   private fullEntity(line: string, start: number, to: number): void {
     const idEnd = digitsEnd(line, start, to);
-    if (idEnd === start || !line.startsWith(' CardID=', idEnd) || !noBlank(line, idEnd + 8, to)) return;
+    if (idEnd === start || !textAt(line, idEnd, ' CardID=') || !noBlank(line, idEnd + 8, to)) return;
     const entity = this.entity(digitsValue(line, start, idEnd));
     entity.cardId = line.slice(idEnd + 8, to);
     this.pending = entity;
@@ -244,7 +250,7 @@ export class MatchTracker extends GameModel {
   /** "N PlayerID=P" from `start`. */
   private playerLine(line: string, start: number, to: number): void {
     const idEnd = digitsEnd(line, start, to);
-    if (idEnd === start || !line.startsWith(' PlayerID=', idEnd)) return;
+    if (idEnd === start || !textAt(line, idEnd, ' PlayerID=')) return;
     const playerEnd = digitsEnd(line, idEnd + 10, to);
     if (playerEnd === idEnd + 10) return;
     const entityId = digitsValue(line, start, idEnd);
@@ -264,11 +270,12 @@ export class MatchTracker extends GameModel {
 
   private screenLine(line: string, from: number, to: number): void {
     this.screen.feedRange(line, from, to);
-    if (!line.startsWith('TAG_CHANGE Entity=GameEntity tag=', from)) return;
-    if (line.startsWith('TURN value=', from + 33)) {
+    if (line.charCodeAt(from + 18) !== 71 /* G */ || !textAt(line, from, 'TAG_CHANGE Entity=GameEntity tag='))
+      return;
+    if (textAt(line, from + 33, 'TURN value=')) {
       const turn = digitsValue(line, from + 44, to);
       if (turn !== -1) this.screenTurn = turn;
-    } else if (to - from === 53 && line.startsWith('STATE value=COMPLETE', from + 33)) {
+    } else if (to - from === 53 && textAt(line, from + 33, 'STATE value=COMPLETE')) {
       this.screenOver = true;
     }
   }
@@ -307,16 +314,16 @@ export class MatchTracker extends GameModel {
 function routeOf(line: string, from: number, to: number): Route {
   switch (to - from) {
     case 27:
-      return line.startsWith('GameState.DebugPrintPower()', from) ? Route.Power : Route.Ignored;
+      return textAt(line, from, 'GameState.DebugPrintPower()') ? Route.Power : Route.Ignored;
     case 31:
-      if (line.startsWith('PowerTaskList.DebugPrintPower()', from)) return Route.Screen;
-      return line.startsWith('GameState.DebugPrintPowerList()', from) ? Route.PowerList : Route.Ignored;
+      if (textAt(line, from, 'PowerTaskList.DebugPrintPower()')) return Route.Screen;
+      return textAt(line, from, 'GameState.DebugPrintPowerList()') ? Route.PowerList : Route.Ignored;
     case 26:
-      return line.startsWith('GameState.DebugPrintGame()', from) ? Route.Game : Route.Ignored;
+      return textAt(line, from, 'GameState.DebugPrintGame()') ? Route.Game : Route.Ignored;
     case 35:
-      return line.startsWith('GameState.DebugPrintEntityChoices()', from) ? Route.Choices : Route.Ignored;
+      return textAt(line, from, 'GameState.DebugPrintEntityChoices()') ? Route.Choices : Route.Ignored;
     case 36:
-      return line.startsWith('GameState.DebugPrintEntitiesChosen()', from) ? Route.Chosen : Route.Ignored;
+      return textAt(line, from, 'GameState.DebugPrintEntitiesChosen()') ? Route.Chosen : Route.Ignored;
     default:
       return Route.Ignored;
   }

@@ -1,4 +1,4 @@
-import { bracketId, digitsValue, entityTagAt, tagValueAt } from './line-text';
+import { bracketId, digitsValue, entityTagAt, tagValueAt, textAt } from './line-text';
 
 type TagMap = Map<string, string>;
 
@@ -18,7 +18,7 @@ export class ScreenMirror {
 
   /** One message given as the range [from, to) of a line, already trimmed. */
   feedRange(line: string, from: number, to: number): void {
-    if (line.startsWith('tag=', from)) {
+    if (line.charCodeAt(from) === 116 /* t */) {
       const at = tagValueAt(line, from, to);
       if (at !== -1) {
         this.pending?.set(line.slice(from + 4, at), line.slice(at + 7, to));
@@ -29,39 +29,39 @@ export class ScreenMirror {
     const first = line.charCodeAt(from);
     if (first === 84 /* T */ || first === 72 /* H */) {
       let start = -1;
-      if (line.startsWith('TAG_CHANGE Entity=', from)) start = from + 18;
-      else if (line.startsWith('HIDE_ENTITY - Entity=', from)) start = from + 21;
+      if (textAt(line, from, 'TAG_CHANGE Entity=')) start = from + 18;
+      else if (textAt(line, from, 'HIDE_ENTITY - Entity=')) start = from + 21;
       if (start === -1) return;
       const at = entityTagAt(line, start, to);
       if (at === -1) return;
       const tags = this.tagsOf(line, start, at);
       if (!tags) return;
-      const valueAt = tagValueAt(line, at + 1, to);
+      const valueAt = line.indexOf(' ', at + 5);
       tags.set(line.slice(at + 5, valueAt), line.slice(valueAt + 7, to));
     } else if (first === 67 /* C */ || first === 83 /* S */) {
-      if (to - from === 11 && line.startsWith('CREATE_GAME', from)) {
+      if (to - from === 11 && textAt(line, from, 'CREATE_GAME')) {
         this.entities.clear();
         this.game = new Map();
         return;
       }
       let start = -1;
-      if (line.startsWith('SHOW_ENTITY - Updating Entity=', from)) start = from + 30;
-      else if (line.startsWith('CHANGE_ENTITY - Updating Entity=', from)) start = from + 32;
+      if (textAt(line, from, 'SHOW_ENTITY - Updating Entity=')) start = from + 30;
+      else if (textAt(line, from, 'CHANGE_ENTITY - Updating Entity=')) start = from + 32;
       if (start === -1) return;
       const at = line.indexOf(' CardID=', start + 1);
       if (at !== -1 && at + 8 <= to) this.pending = this.tagsOf(line, start, at);
     } else if (first === 70 /* F */) {
-      if (!line.startsWith('FULL_ENTITY - Updating [', from)) return;
+      if (!textAt(line, from, 'FULL_ENTITY - Updating [')) return;
       const id = bracketId(line, from + 23, to);
       if (id !== -1) this.pending = this.entityTags(id);
     } else if (first === 71 /* G */) {
-      if (line.startsWith('GameEntity EntityID=', from)) this.pending = this.game;
+      if (textAt(line, from, 'GameEntity EntityID=')) this.pending = this.game;
     }
   }
 
   /** Tags of the entity a reference names: "GameEntity", an id, or a description with " id=N ". */
   private tagsOf(line: string, from: number, to: number): TagMap | null {
-    if (to - from === 10 && line.startsWith('GameEntity', from)) return this.game;
+    if (to - from === 10 && textAt(line, from, 'GameEntity')) return this.game;
     let id = digitsValue(line, from, to);
     if (id === -1) id = bracketId(line, from, to);
     return id === -1 ? null : this.entityTags(id);
