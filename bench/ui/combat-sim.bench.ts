@@ -1,0 +1,101 @@
+// Combat simulator speed: 5000 runs of a board, as the odds window asks on the UI thread.
+import { printTable, timeIt, type BenchRow } from './table';
+import { buildCardLookup, type PackCard } from '../../overlays/sim/cards';
+import { makeEffectTables, type EffectTables } from '../../overlays/sim/effects';
+import { seededRandom } from '../../overlays/sim/random';
+import { simulateCombats } from '../../overlays/sim/simulate';
+import type { CombatSnapshot, SnapshotMinion, SnapshotSide } from '../../overlays/sim/snapshot';
+
+const RUNS = 5000;
+
+const cards: PackCard[] = [
+  { id: 'BENCH_REBORN', attack: 4, health: 3, tier: 3, mechanics: ['REBORN'] },
+  { id: 'BENCH_SHIELD_REBORN', attack: 3, health: 2, tier: 4, mechanics: ['DIVINE_SHIELD', 'REBORN'] },
+  { id: 'BENCH_CLEAVE', attack: 7, health: 7, tier: 5 },
+];
+const lookup = buildCardLookup(cards);
+const cleave = makeEffectTables({ BENCH_CLEAVE: { cleave: true } });
+
+function m(
+  cardId: string,
+  attack: number,
+  health: number,
+  extra: Partial<SnapshotMinion> = {},
+): SnapshotMinion {
+  return { cardId, attack, health, tier: 3, ...extra };
+}
+
+function side(minions: SnapshotMinion[]): SnapshotSide {
+  return { minions, tavernTier: 4, health: 25 };
+}
+
+function board(me: SnapshotMinion[], opponent: SnapshotMinion[]): CombatSnapshot {
+  return { turn: 9, playersAlive: 6, first: null, me: side(me), opponent: side(opponent) };
+}
+
+const plain = board(
+  [m('P1', 6, 7), m('P2', 4, 9), m('P3', 8, 5), m('P4', 5, 5), m('P5', 3, 10), m('P6', 7, 6), m('P7', 5, 8)],
+  [m('Q1', 5, 8), m('Q2', 7, 6), m('Q3', 4, 7), m('Q4', 6, 6), m('Q5', 9, 4), m('Q6', 3, 9), m('Q7', 6, 5)],
+);
+
+const shield = { divineShield: true };
+const reborn = { reborn: true };
+const heavy = board(
+  [
+    m('BENCH_SHIELD_REBORN', 6, 5, { ...shield, ...reborn }),
+    m('BENCH_CLEAVE', 9, 9),
+    m('BENCH_REBORN', 7, 6, { ...reborn, taunt: true }),
+    m('H4', 5, 8, shield),
+    m('BENCH_REBORN', 8, 4, reborn),
+    m('H6', 4, 9, { ...shield, taunt: true }),
+    m('BENCH_CLEAVE', 10, 7, shield),
+  ],
+  [
+    m('BENCH_REBORN', 6, 7, reborn),
+    m('BENCH_SHIELD_REBORN', 5, 6, { ...shield, ...reborn, taunt: true }),
+    m('G3', 8, 6, shield),
+    m('BENCH_CLEAVE', 9, 8),
+    m('BENCH_REBORN', 7, 5, { ...reborn, venomous: true }),
+    m('G6', 5, 10, shield),
+    m('BENCH_SHIELD_REBORN', 6, 6, { ...shield, ...reborn }),
+  ],
+);
+
+interface Scenario {
+  name: string;
+  board: CombatSnapshot;
+  effects: EffectTables;
+  targetMs: number;
+}
+
+const scenarios: Scenario[] = [
+  { name: 'plain 7 v 7', board: plain, effects: cleave, targetMs: 50 },
+  { name: 'shields, reborn, cleave', board: heavy, effects: cleave, targetMs: 150 },
+  // The deathrattle-heavy board joins here once the effect table has its entries (target 150 ms).
+];
+
+// The machine is shared, so each board is timed in several rounds: the fastest round shows the code's own
+// cost, the median how it fares under the current load.
+const ROUNDS = 5;
+
+const rows: BenchRow[] = scenarios.map(({ name, board: snapshot, effects, targetMs }) => {
+  const random = seededRandom(7);
+  const body = (): void => {
+    const odds = simulateCombats(snapshot, lookup, { runs: RUNS, timeMs: Infinity, random, effects });
+    if (odds.runs !== RUNS) throw new Error('the run was cut short');
+  };
+  timeIt(body, 1000); // let the JIT settle
+  const rounds = Array.from({ length: ROUNDS }, () => timeIt(body, 400).msPerRun).sort((a, b) => a - b);
+  const best = rounds[0]!;
+  return {
+    board: name,
+    runs: RUNS,
+    'ms (best)': best,
+    'ms (median)': rounds[Math.floor(ROUNDS / 2)]!,
+    'ms (target)': targetMs,
+    'combats/s': Math.round((RUNS / best) * 1000),
+    result: best < targetMs ? 'ok' : 'SLOW',
+  };
+});
+
+printTable('Combat simulator: 5000 runs in Node', rows);
