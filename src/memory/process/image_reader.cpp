@@ -7,6 +7,13 @@ namespace vantrel::memory {
 
 ImageReader::ImageReader(std::vector<MemoryRegion> regions, std::vector<ModuleInfo> modules)
     : regions_(std::move(regions)), modules_(std::move(modules)) {
+  constexpr Address kPage = 4096;
+  for (MemoryRegion& region : regions_) {
+    const Address lead = region.base % kPage;
+    region.bytes.insert(region.bytes.begin(), lead, 0);
+    region.base -= lead;
+    region.bytes.resize((region.bytes.size() + kPage - 1) / kPage * kPage, 0);
+  }
   std::ranges::sort(regions_, {}, &MemoryRegion::base);
 }
 

@@ -12,8 +12,10 @@ struct MemoryRegion {
   std::vector<std::uint8_t> bytes;
 };
 
-// Reads from an address space held in memory: regions (which must not overlap) and a module list. A read
-// runs on through regions that touch and stops where the image has no byte.
+// Reads from an address space held in memory: regions and a module list. Like process memory, the image is
+// made of whole 4096-byte pages: each region is widened to the pages it touches (zero bytes added), and
+// regions must not share a page. A read runs on through regions that touch and stops at the first page
+// the image does not have.
 class ImageReader final : public MemoryReader {
  public:
   ImageReader(std::vector<MemoryRegion> regions, std::vector<ModuleInfo> modules);
