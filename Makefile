@@ -2,7 +2,7 @@
 # make test  - install what is missing, build, run every C++ and UI test
 # make bench - benchmarks, printed as tables
 # make lint  - clang-format check, ESLint, Prettier, type check
-.PHONY: run test bench lint deps build build-test test-cpp test-ui format
+.PHONY: run test bench lint deps build build-test test-cpp test-ui test-e2e format
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
@@ -38,7 +38,10 @@ test-ui: deps
 	npx vue-tsc --noEmit -p tsconfig.json
 	./tools/test-session npx vitest run
 
-test: test-cpp test-ui
+test-e2e: build-test
+	./tools/test-session npx vitest run --config tests/e2e/vitest.config.ts
+
+test: test-cpp test-ui test-e2e
 
 bench: deps $(BENCH_DIR)/CMakeCache.txt
 	cmake --build $(BENCH_DIR) -j $(JOBS)

@@ -9,7 +9,7 @@ const documents = fileURLToPath(new URL('./assets', import.meta.url));
 export default defineConfig({
   root: documents,
   base: '/',
-  publicDir: false,
+  publicDir: fileURLToPath(new URL('./assets/public', import.meta.url)),
   plugins: [vue()],
   build: {
     outDir: fileURLToPath(new URL('./build/ui-dist', import.meta.url)),

@@ -25,4 +25,7 @@ std::optional<std::filesystem::path> log_folder();
 // Appends one line to the program log; never fails for its caller.
 void write_log(std::string_view level, std::string_view text);
 
+// The same for a fatal-signal handler: no lock, no allocation. Long texts are cut.
+void write_log_signal_safe(const char* level, const char* text, const char* detail = "");
+
 }  // namespace vantrel::log

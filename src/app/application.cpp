@@ -1,0 +1,172 @@
+#include "app/application.h"
+
+#include <fmt/format.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "app/language_script.h"
+#include "app/panic.h"
+#include "commands/dispatcher.h"
+#include "commands/shell_commands.h"
+#include "game/saved_game_folder.h"
+#include "log/log_setup.h"
+#include "log/program_log.h"
+#include "platform/folders.h"
+#include "platform/process_control.h"
+#include "platform/quit_signals.h"
+#include "platform/tray.h"
+#include "shell/document_policy.h"
+#include "shell/embedded_assets.h"
+#include "shell/main_loop.h"
+#include "shell/shell.h"
+#include "store/token_vault.h"
+#include "util/worker_pool.h"
+
+namespace vantrel::app {
+
+namespace {
+
+constexpr const char* kAutomationFlag = "--automation";
+
+// Everything the running program holds; lives from the first activation to the end of the event loop.
+struct Program {
+  GtkApplication* application = nullptr;
+  bool automation = false;
+  std::atomic<bool> crashed_last_time{false};
+  bool log_ready = false;
+  bool started = false;
+  bool restart_requested = false;
+  std::optional<std::string> start_error;
+  WorkerPool workers{4};
+  WorkerPool blocking{4};
+  std::unique_ptr<commands::Dispatcher> dispatcher;
+  std::unique_ptr<shell::Shell> shell;
+  std::unique_ptr<platform::Tray> tray;
+};
+
+void quit(Program& program) {
+  g_application_quit(G_APPLICATION(program.application));
+}
+
+Status create_tray(Program& program) {
+  const shell::EmbeddedAsset* icon = shell::find_embedded_asset("/icons/vantrel.png");
+  if (icon == nullptr) return Error{"у программы нет иконки"};
+  const std::string_view png(reinterpret_cast<const char*>(icon->bytes.data()), icon->bytes.size());
+
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool loaded =
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbuf* picture = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (picture == nullptr) {
+    g_object_unref(loader);
+    return Error{"у программы нет иконки"};
+  }
+  gtk_window_set_default_icon(picture);
+  g_object_unref(loader);
+
+  platform::TrayMenu menu{"Показать", "Выход", [&program] { program.shell->present_main(); },
+                          [&program] { quit(program); }};
+  auto tray = platform::create_tray(png, "Vantrel", std::move(menu));
+  if (!tray) return tray.error();
+  program.tray = std::move(tray.value());
+  return success();
+}
+
+// Setup in its fixed order; a failure here stops the start.
+Status setup(Program& program) {
+  program.crashed_last_time = log::start_program_log();  // steps 1-5
+  program.log_ready = log::log_folder().has_value();
+  if (program.log_ready) install_panic_logging();  // step 6
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+    log::write_log("log", "сеансовой шины D-Bus нет: второй запуск не передаст управление первому");
+  }
+  game::load_saved_game_folder();  // steps 7-8
+  return create_tray(program);     // step 12
+}
+
+void build_commands(Program& program) {
+  commands::Executors executors{shell::post_to_main, &program.workers, &program.blocking};
+  program.dispatcher = std::make_unique<commands::Dispatcher>(std::move(executors));
+  commands::add_shell_commands(
+      *program.dispatcher,
+      {.crashed_last_time = [&program] { return program.crashed_last_time.load(); },
+       .set_tray_texts = [&program](const std::string& show, const std::string& quit_text) -> Status {
+         if (!program.tray) return Error{"трея нет"};
+         return program.tray->set_texts(show, quit_text);
+       },
+       .vault = &store::token_vault()});
+}
+
+void on_activate(GtkApplication*, gpointer data) {
+  auto& program = *static_cast<Program*>(data);
+  if (program.started) {  // a second start handed over to us
+    program.shell->present_main();
+    return;
+  }
+  program.started = true;
+  build_commands(program);
+  shell::ShellOptions options;
+  options.automation = program.automation;
+  options.content_security_policy = shell::content_security_policy(VANTREL_SITE_RU, VANTREL_SITE_INTL);
+  options.language_script = load_language_script();
+  program.shell =
+      std::make_unique<shell::Shell>(program.application, *program.dispatcher, std::move(options));
+  program.shell->on_exit_request = [&program](int) { quit(program); };
+  program.shell->on_restart_request = [&program] {
+    program.restart_requested = true;
+    quit(program);
+  };
+
+  if (auto ready = setup(program); !ready) {
+    program.start_error = ready.error().text;
+    quit(program);
+    return;
+  }
+  program.shell->create_windows();
+}
+
+void on_shutdown(GApplication*, gpointer data) {
+  auto& program = *static_cast<Program*>(data);
+  if (program.started) log::remove_run_marker();  // the exit hook
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  Program program;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == kAutomationFlag) program.automation = true;
+  }
+  program.application = gtk_application_new(platform::kAppIdentifier, G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(program.application, "activate", G_CALLBACK(on_activate), &program);
+  g_signal_connect(program.application, "shutdown", G_CALLBACK(on_shutdown), &program);
+  platform::on_quit_signals([&program] { quit(program); });
+  char* own_argv[] = {argv[0], nullptr};
+  const int status = g_application_run(G_APPLICATION(program.application), 1, own_argv);
+
+  program.tray.reset();
+  program.shell.reset();
+  g_object_unref(program.application);
+
+  if (program.start_error) {
+    const std::string message = fmt::format("не удалось запустить Vantrel: {}", *program.start_error);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (program.log_ready) log::write_log("panic", message);
+    return 1;
+  }
+  if (program.restart_requested) {
+    auto restarted = platform::restart_self(program.automation ? kAutomationFlag : nullptr);
+    log::write_log("exit", fmt::format("перезапуск не удался: {}", restarted.error().text));
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace vantrel::app

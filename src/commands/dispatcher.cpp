@@ -1,0 +1,53 @@
+#include "commands/dispatcher.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <memory>
+
+#include "log/program_log.h"
+#include "util/worker_pool.h"
+
+namespace vantrel::commands {
+
+void Dispatcher::add(std::string name, Kind kind, std::vector<ArgSpec> args, Handler handler) {
+  commands_.insert_or_assign(std::move(name), Command{kind, std::move(args), std::move(handler)});
+}
+
+Result<Json> run_guarded(const Handler& handler, const CallContext& context, const Json& args) {
+  try {
+    return handler(context, Args(args));
+  } catch (const std::exception& e) {
+    log::write_log("panic", fmt::format("команда упала: {}", e.what()));
+    return Error{fmt::format("внутренняя ошибка: {}", e.what())};
+  } catch (...) {
+    log::write_log("panic", "команда упала");
+    return Error{"внутренняя ошибка"};
+  }
+}
+
+void Dispatcher::dispatch(const std::string& name, const Json& args, const std::string& label,
+                          Reply reply) const {
+  const auto found = commands_.find(name);
+  if (found == commands_.end()) {
+    reply(Error{fmt::format("Нет такой команды: {}", name)});
+    return;
+  }
+  const Command& command = found->second;
+  if (auto checked = check_args(name, args, command.args); !checked) {
+    reply(checked.error());
+    return;
+  }
+  CallContext context{label, executors_.blocking};
+  if (command.kind == Kind::quick || executors_.workers == nullptr) {
+    reply(run_guarded(command.handler, context, args));
+    return;
+  }
+  executors_.workers->submit([handler = command.handler, context = std::move(context), args,
+                              reply = std::move(reply), post = executors_.post_to_main]() mutable {
+    auto result = std::make_shared<Result<Json>>(run_guarded(handler, context, args));
+    post([reply = std::move(reply), result] { reply(std::move(*result)); });
+  });
+}
+
+}  // namespace vantrel::commands

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrel::shell {
+
+// The URI scheme the program serves its documents from, and their origin.
+inline constexpr const char* kAppScheme = "vantrel";
+inline constexpr const char* kAppOrigin = "vantrel://app";
+
+// The one content security policy of every document of every window: the program's own documents,
+// inline styles, images from data URLs and the service sites, connections to the service sites.
+std::string content_security_policy(std::string_view site_ru, std::string_view site_intl);
+
+// The media type of an embedded file, from its extension.
+std::string_view media_type_of(std::string_view path);
+
+}  // namespace vantrel::shell

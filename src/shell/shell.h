@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "shell/window_table.h"
+
+namespace vantrel::shell {
+
+struct ShellOptions {
+  bool automation = false;  // let a WebDriver session drive the windows (tests only)
+  std::optional<std::string> language_script;
+  std::string content_security_policy;
+};
+
+// The program's windows: one web view each, documents from the embedded assets, the command channel
+// and the events between the back end and the documents.
+class Shell {
+ public:
+  Shell(GtkApplication* application, const commands::Dispatcher& dispatcher, ShellOptions options);
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Creates and shows every window of the table, in order.
+  void create_windows();
+  // Shows the window "main" and gives it the focus.
+  void present_main();
+
+  // Events to documents; the payload is JSON text. Safe from any thread.
+  void broadcast(const std::string& event, const std::string& payload_json, const std::string& sender);
+  void send_to(const std::string& label, const std::string& event, const std::string& payload_json,
+               const std::string& sender);
+
+  GtkWindow* window(const std::string& label) const;
+  std::vector<std::string> labels() const;
+
+  // What the documents' exit and restart requests do.
+  std::function<void(int code)> on_exit_request;
+  std::function<void()> on_restart_request;
+
+ private:
+  struct View {
+    std::string label;
+    GtkWindow* window = nullptr;
+    WebKitWebView* web_view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    Shell* shell = nullptr;
+  };
+
+  View& create_window(const WindowSpec& spec);
+  void deliver(const std::string& label, const std::string& script);
+  void on_message(View& view, JSCValue* value, WebKitScriptMessageReply* reply);
+  static void serve_asset(WebKitURISchemeRequest* request, gpointer shell);
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer shell);
+
+  GtkApplication* application_;
+  const commands::Dispatcher& dispatcher_;
+  ShellOptions options_;
+  WebKitWebContext* context_ = nullptr;
+  std::map<std::string, std::unique_ptr<View>> views_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace vantrel::shell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace vantrel::shell {
+
+// One window of the program as it is created at start-up.
+struct WindowSpec {
+  std::string_view label;
+  std::string_view document;  // URL path of the document it loads
+  std::string_view title;
+  int width;     // logical pixels
+  int height;    // logical pixels
+  bool overlay;  // transparent, frameless, above the game, no taskbar entry, never focused
+};
+
+// The window set, in creation order.
+std::span<const WindowSpec> window_table();
+
+// The spec of a window label, or nullptr.
+const WindowSpec* find_window_spec(std::string_view label);
+
+}  // namespace vantrel::shell

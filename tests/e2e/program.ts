@@ -1,0 +1,122 @@
+// Starting and watching the real program for end-to-end tests: each test gets its own per-user folders.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+export const repoRoot = resolve(import.meta.dirname, '../..');
+export const programBinary = resolve(process.env.VANTREL_BIN ?? join(repoRoot, 'build/test/vantrel'));
+export const standInBinary = resolve(
+  process.env.VANTREL_STAND_IN ?? join(repoRoot, 'build/test/vantrel_stand_in_game'),
+);
+
+export const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+/** Polls `check` until it answers something truthy. */
+export async function waitFor<T>(check: () => T | Promise<T>, what: string, timeoutMs = 15000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+/** Per-user folders of one test; `env` is the environment the program runs in. */
+export class UserFolders {
+  readonly root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-'));
+  readonly env: NodeJS.ProcessEnv;
+
+  constructor() {
+    for (const folder of ['home', 'config', 'state']) mkdirSync(join(this.root, folder));
+    this.env = {
+      ...process.env,
+      HOME: join(this.root, 'home'),
+      XDG_CONFIG_HOME: join(this.root, 'config'),
+      XDG_STATE_HOME: join(this.root, 'state'),
+      ASAN_OPTIONS: 'detect_leaks=0',
+    };
+  }
+
+  get logFolder(): string {
+    return join(this.root, 'state/org.vantrel.Vantrel/logs');
+  }
+
+  programLog(): string {
+    try {
+      return readFileSync(join(this.logFolder, 'vantrel.log'), 'utf8');
+    } catch {
+      return '';
+    }
+  }
+
+  remove(): void {
+    rmSync(this.root, { recursive: true, force: true });
+  }
+}
+
+/** Process ids of running copies of the program. */
+export function programPids(): number[] {
+  const pids: number[] = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readlinkSync(`/proc/${entry}/exe`) === programBinary) pids.push(Number(entry));
+    } catch {
+      // gone, or not ours to look at
+    }
+  }
+  return pids;
+}
+
+/** Ends every running copy of the program at once (the test's clean-up). */
+export async function killPrograms(): Promise<void> {
+  for (const pid of programPids()) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+  }
+  await waitFor(() => programPids().length === 0, 'the program to end');
+}
+
+/** Starts the program directly (not through the driver); resolves with its exit status. */
+export function startProgram(
+  env: NodeJS.ProcessEnv,
+  args: string[] = [],
+): { child: ChildProcess; exited: Promise<number> } {
+  const child = spawn(programBinary, args, { env, stdio: 'ignore' });
+  const exited = new Promise<number>((done) =>
+    child.on('exit', (code, signal) => done(code ?? (signal ? 128 : -1))),
+  );
+  return { child, exited };
+}
+
+/** The stand-in game window, driven by commands on its standard input. */
+export class StandInGame {
+  private readonly child: ChildProcess;
+  private output = '';
+  private answered = 0;
+
+  constructor(env: NodeJS.ProcessEnv) {
+    this.child = spawn(standInBinary, [], { env, stdio: ['pipe', 'pipe', 'ignore'] });
+    this.child.stdout!.on('data', (chunk: Buffer) => (this.output += chunk.toString()));
+  }
+
+  async ready(): Promise<void> {
+    await waitFor(() => this.output.includes('ready'), 'the stand-in game window');
+  }
+
+  async send(command: string): Promise<void> {
+    const before = this.answered;
+    this.child.stdin!.write(`${command}\n`);
+    await waitFor(() => (this.output.match(/^ok$/gm)?.length ?? 0) > before, `"${command}" to be done`);
+    this.answered += 1;
+  }
+
+  close(): void {
+    this.child.kill();
+  }
+}
