@@ -124,13 +124,16 @@ export class FxParticleSystem {
 
   /** Takes the node's world matrix and local scale. */
   setFrame(world: Mat4, localScale: ArrayLike<number>): void {
-    const L = [0, 1, 2].map((c) => Math.hypot(world[c * 4]!, world[c * 4 + 1]!, world[c * 4 + 2]!) || 1);
     const mode = this.record.scalingMode;
     for (let c = 0; c < 3; c += 1) {
-      this.S[c] = mode === 0 ? L[c]! : mode === 1 ? Math.abs(localScale[c]!) || 1 : 1;
-      this.shapeScale[c] = mode === 2 ? L[c]! : 1;
+      const x = world[c * 4]!;
+      const y = world[c * 4 + 1]!;
+      const z = world[c * 4 + 2]!;
+      const length = Math.sqrt(x * x + y * y + z * z) || 1;
+      this.S[c] = mode === 0 ? length : mode === 1 ? Math.abs(localScale[c]!) || 1 : 1;
+      this.shapeScale[c] = mode === 2 ? length : 1;
       for (let row = 0; row < 3; row += 1) {
-        const axis = world[c * 4 + row]! / L[c]!;
+        const axis = world[c * 4 + row]! / length;
         this.R[c * 3 + row] = axis;
         this.M[c * 4 + row] = axis * this.S[c]!;
       }
@@ -285,18 +288,17 @@ export class FxParticleSystem {
 
   // Moves particle `last` into slot k.
   private moveParticle(last: number, k: number): void {
-    const copy = (a: Float64Array | Uint32Array, w: number): void => {
-      a.copyWithin(k * w, last * w, last * w + w);
-    };
-    copy(this.pos, 3);
-    copy(this.vel, 3);
-    copy(this.age, 1);
-    copy(this.life, 1);
-    copy(this.size, 3);
-    copy(this.rot, 3);
-    copy(this.sign, 1);
-    copy(this.color, 4);
-    copy(this.seed, 1);
+    for (let c = 0; c < 3; c += 1) {
+      this.pos[k * 3 + c] = this.pos[last * 3 + c]!;
+      this.vel[k * 3 + c] = this.vel[last * 3 + c]!;
+      this.size[k * 3 + c] = this.size[last * 3 + c]!;
+      this.rot[k * 3 + c] = this.rot[last * 3 + c]!;
+    }
+    for (let c = 0; c < 4; c += 1) this.color[k * 4 + c] = this.color[last * 4 + c]!;
+    this.age[k] = this.age[last]!;
+    this.life[k] = this.life[last]!;
+    this.sign[k] = this.sign[last]!;
+    this.seed[k] = this.seed[last]!;
   }
 
   // Converts a vector from the module's space (world when `world`) into the simulation space, in place.
@@ -324,6 +326,7 @@ export class FxParticleSystem {
     const { force, limit, rotation, rotationBySpeed: bySpeed, velocity } = r;
     const v3 = this.moduleVector;
     const damping = limit ? 1 - (1 - Math.min(Math.max(limit.dampen, 0), 1)) ** (30 * dt) : 0;
+    const axisLimits = limit ? [limit.x, limit.y, limit.z] : [];
     let k = 0;
     while (k < this.count) {
       const age = this.age[k]! + dt;
@@ -353,9 +356,8 @@ export class FxParticleSystem {
 
       if (limit) {
         if (limit.separateAxes) {
-          const limits = [limit.x, limit.y, limit.z];
           for (let c = 0; c < 3; c += 1) {
-            const bound = particleValue(limits[c]!, v, seed, ATTR.limit);
+            const bound = particleValue(axisLimits[c]!, v, seed, ATTR.limit);
             const value = vel[o + c]!;
             const magnitude = Math.abs(value);
             if (magnitude > bound)
@@ -363,7 +365,7 @@ export class FxParticleSystem {
           }
         } else {
           const bound = particleValue(limit.magnitude, v, seed, ATTR.limit);
-          const speed = Math.hypot(vel[o]!, vel[o + 1]!, vel[o + 2]!);
+          const speed = Math.sqrt(vel[o]! * vel[o]! + vel[o + 1]! * vel[o + 1]! + vel[o + 2]! * vel[o + 2]!);
           if (speed > bound) {
             const f = (speed - (speed - bound) * damping) / speed;
             for (let c = 0; c < 3; c += 1) vel[o + c] = vel[o + c]! * f;
@@ -385,7 +387,7 @@ export class FxParticleSystem {
           }
         }
         if (bySpeed) {
-          const speed = Math.hypot(vel[o]!, vel[o + 1]!, vel[o + 2]!);
+          const speed = Math.sqrt(vel[o]! * vel[o]! + vel[o + 1]! * vel[o + 1]! + vel[o + 2]! * vel[o + 2]!);
           const span = bySpeed.high - bySpeed.low;
           const f = span > 0 ? Math.min(Math.max((speed - bySpeed.low) / span, 0), 1) : 0;
           wz += particleValue(bySpeed.z, f, seed, ATTR.rotationBySpeed);

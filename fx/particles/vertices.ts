@@ -195,10 +195,11 @@ export function buildVertices(sys: FxParticleSystem): number {
         wy = M[1]! * x + M[5]! * y + M[9]! * wz;
         wz = M[2]! * x + M[6]! * y + M[10]! * wz;
       }
-      const flat = Math.hypot(wx, wz);
+      const flat = Math.sqrt(wx * wx + wz * wz);
       const dx = flat < MIN_DIRECTION ? 1 : wx / flat;
       const dz = flat < MIN_DIRECTION ? 0 : wz / flat;
-      const half = (sx * renderer.lengthScale + Math.hypot(wx, wy, wz) * renderer.velocityScale) / 2;
+      const half =
+        (sx * renderer.lengthScale + Math.sqrt(wx * wx + wy * wy + wz * wz) * renderer.velocityScale) / 2;
       const across = (sx * S[0]!) / 2;
       cx -= dx * half;
       cz -= dz * half;
