@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { BATTLEGROUNDS_START, RANKED_START } from './fixtures/log-lines';
+import { BATTLEGROUNDS_START, RANKED_START, script } from './fixtures/log-lines';
 import { RecordingTracker, trackerWith } from './fixtures/recording-tracker';
 
 const MINION = new Set(['MINION']);
@@ -84,6 +84,25 @@ describe('lookups', () => {
     ]);
     expect(empty.boards).toEqual({ myMinions: 0, oppMinions: 0, oppHand: 0 });
     expect(empty.currentTurn).toBe(0);
+  });
+});
+
+describe('who is me', () => {
+  it('follows a dummy tag or a friendly player that comes after it was first asked for', () => {
+    const tracker = trackerWith(`
+      power CREATE_GAME
+      power Player EntityID=2 PlayerID=5 GameAccountId=[hi=1 lo=1]
+      power Player EntityID=3 PlayerID=13 GameAccountId=[hi=0 lo=0]
+    `);
+    expect(tracker.me).toBeUndefined();
+    tracker.friendlyId = 13;
+    expect(tracker.me?.id).toBe(3);
+    for (const line of script('power TAG_CHANGE Entity=3 tag=BACON_DUMMY_PLAYER value=1')) tracker.feed(line);
+    expect([tracker.me?.id, tracker.dummy?.id]).toEqual([2, 3]);
+    for (const line of script('power Player EntityID=4 PlayerID=7 GameAccountId=[hi=1 lo=3]'))
+      tracker.feed(line);
+    expect(tracker.players.map((p) => p.id)).toEqual([2, 3, 4]);
+    expect(tracker.me?.id).toBe(2);
   });
 });
 

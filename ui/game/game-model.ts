@@ -32,8 +32,7 @@ export interface Boards {
 export abstract class GameModel {
   readonly entities = new Map<number, Entity>();
   gameEntityId = 0;
-  /** Player entity id -> player id, in announcement order. */
-  readonly playerIds = new Map<number, number>();
+  private readonly playerMap = new Map<number, number>();
   /** Player entity id -> name from the game information lines. */
   readonly names = new Map<number, string>();
   /** The user's player id in a game without a dummy player, from the first card revealed into a hand. */
@@ -108,6 +107,11 @@ export abstract class GameModel {
     this.deckOn = this.deckGame;
   }
 
+  /** Player entity id -> player id, in announcement order. */
+  get playerIds(): ReadonlyMap<number, number> {
+    return this.playerMap;
+  }
+
   // --- lookups ---------------------------------------------------------------------------------
 
   /** The entity with that id, created empty if absent. */
@@ -138,16 +142,42 @@ export abstract class GameModel {
     return entity ? (this.playerIds.get(entity.id) ?? null) : null;
   }
 
-  /** The Battlegrounds tavern keeper's player entity. */
-  get dummy(): Entity | undefined {
-    return this.players.find(isDummy);
+  /** Records that entity `entityId` is the player with id `playerId`. */
+  addPlayer(entityId: number, playerId: number): void {
+    this.playerMap.set(entityId, playerId);
+    this.entity(entityId);
+    this.playersChanged += 1;
   }
 
+  /** The Battlegrounds tavern keeper's player entity. */
+  get dummy(): Entity | undefined {
+    this.refreshWho();
+    return this.whoDummy;
+  }
+
+  /** The user's player entity. */
   get me(): Entity | undefined {
+    this.refreshWho();
+    return this.whoMe;
+  }
+
+  // `me` and `dummy` are read on many tag changes, so they are kept until the players, their dummy
+  // tags or the friendly player change.
+  private playersChanged = 0;
+  private whoFor = -1;
+  private whoFriendly: number | null = null;
+  private whoMe: Entity | undefined;
+  private whoDummy: Entity | undefined;
+
+  private refreshWho(): void {
+    if (this.whoFor === this.playersChanged && this.whoFriendly === this.friendlyId) return;
+    this.whoFor = this.playersChanged;
+    this.whoFriendly = this.friendlyId;
     const players = this.players;
-    if (players.some(isDummy)) return players.find((p) => !isDummy(p));
-    if (this.friendlyId === null) return undefined;
-    return players.find((p) => this.playerIds.get(p.id) === this.friendlyId);
+    this.whoDummy = players.find(isDummy);
+    if (this.whoDummy) this.whoMe = players.find((p) => !isDummy(p));
+    else if (this.friendlyId === null) this.whoMe = undefined;
+    else this.whoMe = players.find((p) => this.playerIds.get(p.id) === this.friendlyId);
   }
 
   get myPlayerId(): number | null {
@@ -275,6 +305,7 @@ export abstract class GameModel {
       this.playedOrder.push({ id: entity.id, turn: this.currentTurn });
     }
     entity.tags.set(tag, value);
+    if (tag === 'BACON_DUMMY_PLAYER') this.playersChanged += 1;
     if (this.deckOn) this.deck.onTag(entity, tag, value, old);
     if (this.bgOn) this.bg.afterTag(entity, tag, value, old);
   }
@@ -311,7 +342,8 @@ export abstract class GameModel {
   reset(): void {
     this.entities.clear();
     this.gameEntityId = 0;
-    this.playerIds.clear();
+    this.playerMap.clear();
+    this.playersChanged += 1;
     this.names.clear();
     this.friendlyId = null;
     this.playedOrder.length = 0;

@@ -29,7 +29,10 @@ export function isBlank(code: number): boolean {
 
 /** True when the range holds no white space (an empty range too). */
 export function noBlank(text: string, from: number, to: number): boolean {
-  for (let i = from; i < to; i++) if (isBlank(text.charCodeAt(i))) return false;
+  for (let i = from; i < to; i++) {
+    const code = text.charCodeAt(i);
+    if ((code <= 32 || code >= 0xa0) && isBlank(code)) return false;
+  }
   return true;
 }
 
@@ -95,7 +98,10 @@ export function tagValueAt(text: string, from: number, to: number): number {
     return -1;
   const nameStart = from + 4;
   let i = nameStart;
-  while (i < to && !isBlank(text.charCodeAt(i))) i++;
+  for (; i < to; i++) {
+    const code = text.charCodeAt(i);
+    if ((code <= 32 || code >= 0xa0) && isBlank(code)) break;
+  }
   if (i === nameStart || i + 7 > to || !textAt(text, i, ' value=')) return -1;
   return noBlank(text, i + 7, to) ? i : -1;
 }

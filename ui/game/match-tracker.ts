@@ -254,7 +254,7 @@ export class MatchTracker extends GameModel {
     const playerEnd = digitsEnd(line, idEnd + 10, to);
     if (playerEnd === idEnd + 10) return;
     const entityId = digitsValue(line, start, idEnd);
-    this.playerIds.set(entityId, digitsValue(line, idEnd + 10, playerEnd));
+    this.addPlayer(entityId, digitsValue(line, idEnd + 10, playerEnd));
     this.pending = this.entity(entityId);
   }
 
