@@ -66,99 +66,21 @@ function corners(
 }
 
 describe('particle vertices', () => {
+  // prettier-ignore
   it.each([
-    [
-      'size over lifetime halves a size-2 particle at half its life',
-      'Size',
-      30,
-      'pos',
-      [
-        [-0.5, 0, -0.5],
-        [0.5, 0, -0.5],
-        [0.5, 0, 0.5],
-        [-0.5, 0, 0.5],
-      ],
-    ],
-    [
-      'colour over lifetime blends red to blue, alpha 1 to 0',
-      'Color',
-      15,
-      'color',
-      Array(4).fill([0.75, 0, 0.25, 0.75]),
-    ],
+    ['size over lifetime halves a size-2 particle at half its life', 'Size', 30, 'pos',
+      [[-0.5, 0, -0.5], [0.5, 0, -0.5], [0.5, 0, 0.5], [-0.5, 0, 0.5]]],
+    ['colour over lifetime blends red to blue, alpha 1 to 0', 'Color', 15, 'color', Array(4).fill([0.75, 0, 0.25, 0.75])],
     ['a fixed gradient takes the next key', 'ColorFixed', 15, 'color', Array(4).fill([0, 1, 0, 1])],
-    [
-      'sheet 4×2 at 0.3 shows frame 2',
-      'Sheet',
-      0,
-      'uv',
-      [
-        [0.5, 0.5],
-        [0.75, 0.5],
-        [0.75, 1],
-        [0.5, 1],
-      ],
-    ],
-    [
-      'single row 1 at 0.6 shows its frame 2',
-      'SheetRow',
-      0,
-      'uv',
-      [
-        [0.5, 0],
-        [0.75, 0],
-        [0.75, 0.5],
-        [0.5, 0.5],
-      ],
-    ],
-    [
-      'flip U mirrors the rectangle',
-      'Flipped',
-      0,
-      'uv',
-      [
-        [1, 0],
-        [0, 0],
-        [0, 1],
-        [1, 1],
-      ],
-    ],
-    [
-      'stretched without velocity: size × length scale along x',
-      'Stretched',
-      0,
-      'pos',
-      [
-        [-2, 0, -0.5],
-        [0, 0, -0.5],
-        [0, 0, 0.5],
-        [-2, 0, 0.5],
-      ],
-    ],
-    [
-      'stretched along its velocity, lengthened by the velocity scale',
-      'StretchedMoving',
-      0,
-      'pos',
-      [
-        [0.5, 0, -3],
-        [0.5, 0, 0],
-        [-0.5, 0, 0],
-        [-0.5, 0, -3],
-      ],
-    ],
-    [
-      'a turned 2×1 billboard keeps its edge lengths',
-      'Turned',
-      0,
-      'pos',
-      [
-        [-0.5, 0, 1],
-        [-0.5, 0, -1],
-        [0.5, 0, -1],
-        [0.5, 0, 1],
-      ],
-    ],
+    ['sheet 4×2 at 0.3 shows frame 2', 'Sheet', 0, 'uv', [[0.5, 0.5], [0.75, 0.5], [0.75, 1], [0.5, 1]]],
+    ['single row 1 at 0.6 shows its frame 2', 'SheetRow', 0, 'uv', [[0.5, 0], [0.75, 0], [0.75, 0.5], [0.5, 0.5]]],
+    ['flip U mirrors the rectangle', 'Flipped', 0, 'uv', [[1, 0], [0, 0], [0, 1], [1, 1]]],
+    ['stretched without velocity: size × length scale along x', 'Stretched', 0, 'pos',
+      [[-2, 0, -0.5], [0, 0, -0.5], [0, 0, 0.5], [-2, 0, 0.5]]],
+    ['stretched along its velocity, lengthened by the velocity scale', 'StretchedMoving', 0, 'pos',
+      [[0.5, 0, -3], [0.5, 0, 0], [-0.5, 0, 0], [-0.5, 0, -3]]],
+    ['a turned 2×1 billboard keeps its edge lengths', 'Turned', 0, 'pos',
+      [[-0.5, 0, 1], [-0.5, 0, -1], [0.5, 0, -1], [0.5, 0, 1]]],
   ] as const)('%s', (_name, node, steps, what, expected) => {
     const { system } = systemOn('Test_Particles_Look', node);
     stepped(system, 1 + steps);

@@ -134,100 +134,35 @@ const variable = (inst: FxInstance, name: string) => inst.machines[0]!.variables
 describe('state machine actions', () => {
   const notes = captureReports();
 
+  // prettier-ignore
   it.each<[string, string, Params, Params, string]>([
     ['BoolTest false', 'BoolTest', { boolVariable: v('f'), isTrue: 'A', isFalse: 'B' }, { f: false }, 'B'],
-    [
-      'IntCompare less',
-      'IntCompare',
-      { integer1: 1, integer2: v('n'), equal: 'A', lessThan: 'B', greaterThan: 'C' },
-      { n: 5 },
-      'B',
-    ],
-    [
-      'FloatCompare within tolerance',
-      'FloatCompare',
-      { float1: 1, float2: 1.05, tolerance: 0.1, equal: 'A', lessThan: 'B' },
-      {},
-      'A',
-    ],
-    [
-      'FloatCompare greater',
-      'FloatCompare',
-      { float1: 2, float2: 1, tolerance: 0, equal: 'A', greaterThan: 'C' },
-      {},
-      'C',
-    ],
-    [
-      'SendEventBasedOnIntAction',
-      'SendEventBasedOnIntAction',
-      {
-        m_Int: 7,
-        m_event: 'A',
-        m_minValue: 0,
-        m_maxValue: 5,
-        m_event__: 'C',
-        m_minValue__: 6,
-        m_maxValue__: 9,
-      },
-      {},
-      'C',
-    ],
-    [
-      'ConditionalExpression negated variable',
-      'ConditionalExpression',
-      { expression: '!ready', isTrueEvent: 'A', isFalseEvent: 'B' },
-      { ready: true },
-      'B',
-    ],
-    [
-      'ConditionalExpression word true',
-      'ConditionalExpression',
-      { expression: 'true', isTrueEvent: 'A', isFalseEvent: 'B' },
-      {},
-      'A',
-    ],
-    [
-      'ActorPremiumEventAction: the minion is normal',
-      'ActorPremiumEventAction',
-      { m_NormalEvent: 'A', m_GoldenEvent: 'B' },
-      {},
-      'A',
-    ],
-    [
-      'an event that is none finishes instead',
-      'BoolTest',
-      { boolVariable: v('f'), isTrue: '', isFalse: null },
-      { f: true },
-      'FINISHED',
-    ],
+    ['IntCompare less', 'IntCompare', { integer1: 1, integer2: v('n'), equal: 'A', lessThan: 'B', greaterThan: 'C' }, { n: 5 }, 'B'],
+    ['FloatCompare within tolerance', 'FloatCompare', { float1: 1, float2: 1.05, tolerance: 0.1, equal: 'A', lessThan: 'B' }, {}, 'A'],
+    ['FloatCompare greater', 'FloatCompare', { float1: 2, float2: 1, tolerance: 0, equal: 'A', greaterThan: 'C' }, {}, 'C'],
+    ['SendEventBasedOnIntAction', 'SendEventBasedOnIntAction',
+      { m_Int: 7, m_event: 'A', m_minValue: 0, m_maxValue: 5, m_event__: 'C', m_minValue__: 6, m_maxValue__: 9 }, {}, 'C'],
+    ['ConditionalExpression negated variable', 'ConditionalExpression',
+      { expression: '!ready', isTrueEvent: 'A', isFalseEvent: 'B' }, { ready: true }, 'B'],
+    ['ConditionalExpression word true', 'ConditionalExpression', { expression: 'true', isTrueEvent: 'A', isFalseEvent: 'B' }, {}, 'A'],
+    ['ActorPremiumEventAction: the minion is normal', 'ActorPremiumEventAction', { m_NormalEvent: 'A', m_GoldenEvent: 'B' }, {}, 'A'],
+    ['an event that is none finishes instead', 'BoolTest', { boolVariable: v('f'), isTrue: '', isFalse: null }, { f: true }, 'FINISHED'],
   ])('%s fires its event', (_name, type, params, variables, state) => {
     expect(stateOf(machineWith(type, params, variables))).toBe(state);
   });
 
+  // prettier-ignore
   it.each<[string, string, Params, Params, string, unknown]>([
     ['SetFloatValue', 'SetFloatValue', { floatVariable: v('x'), floatValue: 2.5 }, {}, 'x', 2.5],
     ['SetIntValue keeps the whole part', 'SetIntValue', { intVariable: v('x'), intValue: -3.7 }, {}, 'x', -3],
     ['IntAdd', 'IntAdd', { intVariable: v('x'), add: 2 }, { x: 5 }, 'x', 7],
     ['IntAdd to a missing variable (read as 0)', 'IntAdd', { intVariable: v('x'), add: 2 }, {}, 'x', 2],
-    [
-      'SetBoolValue from a variable',
-      'SetBoolValue',
-      { boolVariable: v('x'), boolValue: v('y') },
-      { y: 1 },
-      'x',
-      true,
-    ],
+    ['SetBoolValue from a variable', 'SetBoolValue', { boolVariable: v('x'), boolValue: v('y') }, { y: 1 }, 'x', true],
     ['RandomFloat', 'RandomFloat', { storeResult: v('x'), min: 2, max: 4 }, {}, 'x', 2.5],
     ['GetEntityTagValueAction', 'GetEntityTagValueAction', { m_TagValue: v('x') }, { x: 9 }, 'x', 0],
     ['CheckHasEntityAction', 'CheckHasEntityAction', { m_HasEntity: v('x') }, {}, 'x', true],
-    [
-      'ConditionalExpression stores its result',
-      'ConditionalExpression',
-      { expression: 'flag', storeResult: v('x') },
-      { flag: 0 },
-      'x',
-      false,
-    ],
+    ['ConditionalExpression stores its result', 'ConditionalExpression',
+      { expression: 'flag', storeResult: v('x') }, { flag: 0 }, 'x', false],
   ])('%s sets its variable', (_name, type, params, variables, name, value) => {
     expect(variable(machineWith(type, params, variables), name)).toEqual(value);
   });
