@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { BATTLEGROUNDS_START, RANKED_START, script } from './fixtures/log-lines';
+import { BATTLEGROUNDS_START, RANKED_START, cardScript, script } from './fixtures/log-lines';
 import { RecordingTracker, trackerWith } from './fixtures/recording-tracker';
 
 const MINION = new Set(['MINION']);
@@ -12,44 +12,17 @@ describe('lookups', () => {
     power TAG_CHANGE Entity=Me#1 tag=RESOURCES value=6
     power TAG_CHANGE Entity=Me#1 tag=TEMP_RESOURCES value=1
     power TAG_CHANGE Entity=Me#1 tag=RESOURCES_USED value=4
-    power FULL_ENTITY - Creating ID=10 CardID=C
-    power     tag=CONTROLLER value=1
-    power     tag=CARDTYPE value=MINION
-    power     tag=ZONE value=PLAY
-    power     tag=ZONE_POSITION value=3
-    power FULL_ENTITY - Creating ID=11 CardID=A
-    power     tag=CONTROLLER value=1
-    power     tag=CARDTYPE value=MINION
-    power     tag=ZONE value=PLAY
-    power     tag=ZONE_POSITION value=1
-    power FULL_ENTITY - Creating ID=12 CardID=B1
-    power     tag=CONTROLLER value=1
-    power     tag=CARDTYPE value=MINION
-    power     tag=ZONE value=PLAY
-    power     tag=ZONE_POSITION value=2
-    power FULL_ENTITY - Creating ID=13 CardID=B2
-    power     tag=CONTROLLER value=1
-    power     tag=CARDTYPE value=MINION
-    power     tag=ZONE value=PLAY
-    power     tag=ZONE_POSITION value=2
-    power FULL_ENTITY - Creating ID=14 CardID=
-    power     tag=CONTROLLER value=1
-    power     tag=CARDTYPE value=MINION
-    power     tag=ZONE value=PLAY
-    power FULL_ENTITY - Creating ID=15 CardID=W
-    power     tag=CONTROLLER value=1
-    power     tag=CARDTYPE value=WEAPON
-    power     tag=ZONE value=PLAY
-    power FULL_ENTITY - Creating ID=20 CardID=O
-    power     tag=CONTROLLER value=2
-    power     tag=CARDTYPE value=MINION
-    power     tag=ZONE value=PLAY
-    power FULL_ENTITY - Creating ID=21 CardID=
-    power     tag=CONTROLLER value=2
-    power     tag=ZONE value=HAND
-    power FULL_ENTITY - Creating ID=22 CardID=
-    power     tag=CONTROLLER value=2
-    power     tag=ZONE value=HAND
+  `,
+    cardScript(10, 'C', { CONTROLLER: 1, CARDTYPE: 'MINION', ZONE: 'PLAY', ZONE_POSITION: 3 }),
+    cardScript(11, 'A', { CONTROLLER: 1, CARDTYPE: 'MINION', ZONE: 'PLAY', ZONE_POSITION: 1 }),
+    cardScript(12, 'B1', { CONTROLLER: 1, CARDTYPE: 'MINION', ZONE: 'PLAY', ZONE_POSITION: 2 }),
+    cardScript(13, 'B2', { CONTROLLER: 1, CARDTYPE: 'MINION', ZONE: 'PLAY', ZONE_POSITION: 2 }),
+    cardScript(14, '', { CONTROLLER: 1, CARDTYPE: 'MINION', ZONE: 'PLAY' }),
+    cardScript(15, 'W', { CONTROLLER: 1, CARDTYPE: 'WEAPON', ZONE: 'PLAY' }),
+    cardScript(20, 'O', { CONTROLLER: 2, CARDTYPE: 'MINION', ZONE: 'PLAY' }),
+    cardScript(21, '', { CONTROLLER: 2, ZONE: 'HAND' }),
+    cardScript(22, '', { CONTROLLER: 2, ZONE: 'HAND' }),
+    `
     power SHOW_ENTITY - Updating Entity=23 CardID=H
     power     tag=CONTROLLER value=1
     power     tag=ZONE value=HAND
