@@ -4,7 +4,8 @@ import { buildCardLookup, type PackCard } from '../../overlays/sim/cards';
 import { makeEffectTables, type EffectTables } from '../../overlays/sim/effects';
 import { seededRandom } from '../../overlays/sim/random';
 import { simulateCombats } from '../../overlays/sim/simulate';
-import type { CombatSnapshot, SnapshotMinion, SnapshotSide } from '../../overlays/sim/snapshot';
+import type { CombatSnapshot, SnapshotMinion } from '../../overlays/sim/snapshot';
+import { minion, side } from '../../overlays/sim/test-boards';
 
 const RUNS = 5000;
 
@@ -16,21 +17,12 @@ const cards: PackCard[] = [
 const lookup = buildCardLookup(cards);
 const cleave = makeEffectTables({ BENCH_CLEAVE: { cleave: true } });
 
-function m(
-  cardId: string,
-  attack: number,
-  health: number,
-  extra: Partial<SnapshotMinion> = {},
-): SnapshotMinion {
-  return { cardId, attack, health, tier: 3, ...extra };
-}
-
-function side(minions: SnapshotMinion[]): SnapshotSide {
-  return { minions, tavernTier: 4, health: 25 };
-}
+const m = (cardId: string, attack: number, health: number, extra: Partial<SnapshotMinion> = {}) =>
+  minion(cardId, attack, health, { tier: 3, ...extra });
 
 function board(me: SnapshotMinion[], opponent: SnapshotMinion[]): CombatSnapshot {
-  return { turn: 9, playersAlive: 6, first: null, me: side(me), opponent: side(opponent) };
+  const warband = (minions: SnapshotMinion[]) => side(minions, { tavernTier: 4, health: 25 });
+  return { turn: 9, playersAlive: 6, first: null, me: warband(me), opponent: warband(opponent) };
 }
 
 const plain = board(

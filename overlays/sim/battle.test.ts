@@ -344,6 +344,23 @@ describe('side hooks and records', () => {
     expect([cries, heard, own.counters.get('battlecries')]).toEqual([2, 2, 2]);
   });
 
+  it('an enchantment attached in combat brings its rally and deathrattle along, once', () => {
+    let rallies = 0;
+    const tables = makeEffectTables({}, { CHEER: { rally: () => void rallies++, deathrattle: () => {} } });
+    const battle = testBattle(snapshot(side([minion('A', 1, 9)]), side([minion('E', 0, 9)])), tables);
+    const attacker = battle.sides[0].board[0]!;
+    battle.enchant(attacker, 'CHEER');
+    battle.enchant(attacker, 'CHEER');
+    battle.enchant(attacker, 'UNKNOWN');
+    strike(battle, attacker);
+    expect([rallies, attacker.rally, battle.hasDeathrattle(attacker), attacker.enchantments]).toEqual([
+      1,
+      true,
+      true,
+      ['CHEER', 'UNKNOWN'],
+    ]);
+  });
+
   it('hands back the minions that died before combat, by the effect that killed them', () => {
     const diedAtStart = [
       minion('A', 1, 1, { diedBy: 'BG31_999' }),

@@ -23,6 +23,8 @@ import { ruleMatches, SimSide, type SpawnRule } from './side';
 
 export const BOARD_LIMIT = 7;
 
+type SideHook = (battle: Battle, self: SimMinion, argument: SimMinion | StrikeContext | null) => void;
+
 export type Random = () => number;
 
 export interface SummonOptions {
@@ -171,6 +173,17 @@ export class Battle {
     minion[keyword] = false;
     if (keyword === 'divineShield' && minion.entry?.tauntWithShield)
       minion.taunt = minion.hasBaseKeyword('taunt');
+  }
+
+  /** Attaches an enchantment; one the enchantment table knows brings its hooks along. */
+  enchant(minion: SimMinion, enchantmentId: string): void {
+    if (minion.enchantments.includes(enchantmentId)) return;
+    minion.enchantments = [...minion.enchantments, enchantmentId];
+    const entry = this.tables.enchantments.get(enchantmentId);
+    if (!entry) return;
+    minion.enchantEntries = [...minion.enchantEntries, entry];
+    if (entry.rally) minion.rally = true;
+    if (entry.deathrattle) minion.deathrattle = true;
   }
 
   /** A blood gem: +n/+n raised by the side's gem bonus. */
@@ -483,14 +496,7 @@ export class Battle {
   // ---- Running hooks: the side's trinkets first, then its alive board minions with an entry
 
   runMinionHook(side: SimSide, name: MinionHookName, other: SimMinion, exclude: SimMinion | null): void {
-    for (const trinket of side.trinkets) trinket.entry![name]?.(this, trinket, other);
-    const holders = this.holdersWith(side, name);
-    if (!holders) return;
-    for (const holder of holders) {
-      const hook = holder.entry?.[name];
-      if (hook && holder !== exclude && holder.alive) hook(this, holder, other);
-    }
-    this.release();
+    this.runOnSide(side, name, other, exclude);
   }
 
   runStrikeHook(
@@ -499,23 +505,27 @@ export class Battle {
     context: StrikeContext,
     exclude: SimMinion | null,
   ): void {
-    for (const trinket of side.trinkets) trinket.entry![name]?.(this, trinket, context);
-    const holders = this.holdersWith(side, name);
-    if (!holders) return;
-    for (const holder of holders) {
-      const hook = holder.entry?.[name];
-      if (hook && holder !== exclude && holder.alive) hook(this, holder, context);
-    }
-    this.release();
+    this.runOnSide(side, name, context, exclude);
   }
 
   runSelfHook(side: SimSide, name: SelfHookName, exclude: SimMinion | null): void {
-    for (const trinket of side.trinkets) trinket.entry![name]?.(this, trinket);
+    this.runOnSide(side, name, null, exclude);
+  }
+
+  /** The typed runners above pair each hook name with the argument its hooks take. */
+  private runOnSide(
+    side: SimSide,
+    name: MinionHookName | StrikeHookName | SelfHookName,
+    argument: SimMinion | StrikeContext | null,
+    exclude: SimMinion | null,
+  ): void {
+    for (const trinket of side.trinkets)
+      (trinket.entry![name] as SideHook | undefined)?.(this, trinket, argument);
     const holders = this.holdersWith(side, name);
     if (!holders) return;
     for (const holder of holders) {
-      const hook = holder.entry?.[name];
-      if (hook && holder !== exclude && holder.alive) hook(this, holder);
+      const hook = holder.entry?.[name] as SideHook | undefined;
+      if (hook && holder !== exclude && holder.alive) hook(this, holder, argument);
     }
     this.release();
   }
