@@ -6,6 +6,7 @@ import type { FxMesh } from '../pack/types';
 import { reportOnce } from '../report';
 import { Mulberry32, particleRandom, playSeed } from '../random';
 import { sampleShape } from './shape';
+import { buildVertices } from './vertices';
 import { ATTR, particleColor, particleValue } from './values';
 
 export const STEP = 1 / 60;
@@ -90,6 +91,11 @@ export class FxParticleSystem {
         shape.rotation[1] * DEG,
         shape.rotation[2] * DEG,
       );
+  }
+
+  /** Fills `vertices` (and `indexes` when the capacity grew); answers the number of indexes to draw. */
+  build(): number {
+    return buildVertices(this);
   }
 
   get alive(): boolean {

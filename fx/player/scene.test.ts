@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import type { FxPack } from '../pack/types';
-import { buildVertices } from '../particles/vertices';
 import { loadTestPack } from '../testpacks/load';
 import type { FxInstance } from './instance';
 import { FxScene, type FxPackLoader } from './scene';
@@ -85,7 +84,7 @@ function snapshot(instances: Iterable<FxInstance>): unknown[] {
         colors: [...n.props.colors].map(([k, v]) => [k, Array.from(v)]),
       })),
       inst.particles.systems.map((s) => {
-        const indexes = buildVertices(s);
+        const indexes = s.build();
         return [indexes, Array.from(s.vertices.slice(0, (indexes / 6) * 4 * 12))];
       }),
     );
