@@ -1,6 +1,8 @@
-import { createApp, h } from 'vue';
 import { exposeBridge } from '../ui/bridge/expose';
+import { startDocument } from '../ui/app/start';
+import OverlayRoot from '../ui/app/OverlayRoot.vue';
 
 exposeBridge();
-// Placeholder overlay document: each overlay window will mount the screen of its label here.
-createApp({ render: () => h('div', { class: 'overlay-root' }) }).mount('#app');
+// Overlay screens register here by window label (registerOverlayScreen from ui/app/overlay-screens)
+// before the document starts.
+startDocument(OverlayRoot);

@@ -1,6 +1,6 @@
-import { createApp, h } from 'vue';
 import { exposeBridge } from '../bridge/expose';
+import { startDocument } from '../app/start';
+import MainPlaceholder from '../app/MainPlaceholder.vue';
 
 exposeBridge();
-// Placeholder main window until the main window's views land.
-createApp({ render: () => h('main', { class: 'placeholder' }, 'Vantrel') }).mount('#app');
+startDocument(MainPlaceholder);

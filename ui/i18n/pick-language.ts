@@ -1,0 +1,35 @@
+// Changing the UI language: the choice is saved for the back end, then the program restarts in it.
+import { ref } from 'vue';
+import { invoke, restartProgram } from '../bridge';
+import { appLog, errorMessage } from '../app/program-log';
+import type { MessageKey } from './catalogue';
+import type { LanguageCode } from './languages';
+import { language, logText, t } from './translate';
+
+/** A pick is being saved or the restart was asked for. */
+export const languageBusy = ref(false);
+/** The failure of the last pick, shown under the language menu; empty when none. */
+export const languageError = ref('');
+
+async function fail(key: MessageKey, error: unknown): Promise<void> {
+  languageError.value = t(key);
+  languageBusy.value = false;
+  await appLog('error', `${logText(key)}: ${errorMessage(error)}`);
+}
+
+export async function pickLanguage(code: LanguageCode): Promise<void> {
+  if (code === language() || languageBusy.value) return;
+  languageBusy.value = true;
+  languageError.value = '';
+  try {
+    await invoke('store_write', { name: 'vantrel.lang', json: JSON.stringify(code) });
+  } catch (error) {
+    return fail('errors.languageSave', error);
+  }
+  try {
+    await restartProgram();
+  } catch (error) {
+    // Saved, but the program keeps running in the old language until the user restarts it.
+    return fail('errors.restartApp', error);
+  }
+}
