@@ -50,8 +50,13 @@ export class FsmRun {
     return FINISHED;
   }
 
+  // The current state's transition for the event, else the machine's global one.
+  private target(event: string): string | undefined {
+    return this.state?.transitions.get(event) ?? this.def.globalTransitions.get(event);
+  }
+
   private fire(event: string): void {
-    const target = this.state?.transitions.get(event) ?? this.def.globalTransitions.get(event);
+    const target = this.target(event);
     if (target === undefined) {
       this.runners = null;
       return;
@@ -77,7 +82,7 @@ export class FsmRun {
       }
       const event = this.enter(next);
       if (event === null) return;
-      next = this.state?.transitions.get(event) ?? this.def.globalTransitions.get(event);
+      next = this.target(event);
       if (next === undefined) this.runners = null;
     }
   }
