@@ -66,9 +66,14 @@ const scenarios: Scenario[] = [
   // The deathrattle-heavy board joins here once the effect table has its entries (target 150 ms).
 ];
 
-// The machine is shared, so each board is timed in several rounds: the fastest round shows the code's own
-// cost, the median how it fares under the current load.
+// The machine is shared, so each board is timed in several rounds and the process's CPU time is read
+// beside the wall clock: CPU time is the code's own cost, the wall clock adds whatever else runs.
 const ROUNDS = 5;
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)]!;
+}
 
 const rows: BenchRow[] = scenarios.map(({ name, board: snapshot, effects, targetMs }) => {
   const random = seededRandom(7);
@@ -77,16 +82,25 @@ const rows: BenchRow[] = scenarios.map(({ name, board: snapshot, effects, target
     if (odds.runs !== RUNS) throw new Error('the run was cut short');
   };
   timeIt(body, 1000); // let the JIT settle
-  const rounds = Array.from({ length: ROUNDS }, () => timeIt(body, 400).msPerRun).sort((a, b) => a - b);
-  const best = rounds[0]!;
+  const wall: number[] = [];
+  const cpu: number[] = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const start = process.cpuUsage();
+    const { msPerRun, runs } = timeIt(body, 400);
+    const used = process.cpuUsage(start);
+    wall.push(msPerRun);
+    cpu.push((used.user + used.system) / 1000 / (runs + 1));
+  }
+  const cpuMs = median(cpu);
   return {
     board: name,
     runs: RUNS,
-    'ms (best)': best,
-    'ms (median)': rounds[Math.floor(ROUNDS / 2)]!,
-    'ms (target)': targetMs,
-    'combats/s': Math.round((RUNS / best) * 1000),
-    result: best < targetMs ? 'ok' : 'SLOW',
+    'cpu ms': cpuMs,
+    'wall ms (best)': Math.min(...wall),
+    'wall ms (median)': median(wall),
+    'target ms': targetMs,
+    'combats/s (cpu)': Math.round((RUNS / cpuMs) * 1000),
+    result: cpuMs < targetMs ? 'ok' : 'SLOW',
   };
 });
 
