@@ -76,10 +76,8 @@ export class MatchTracker extends GameModel {
       line.charCodeAt(10) !== 46 /* . */
     )
       return;
-    const hours = digitsValue(line, 2, 4);
-    const minutes = digitsValue(line, 5, 7);
-    const seconds = digitsValue(line, 8, 10);
-    if (hours < 0 || minutes < 0 || seconds < 0) return;
+    const seconds = clockSeconds(line);
+    if (seconds < 0) return;
     const fractionEnd = digitsEnd(line, 11, length);
     if (fractionEnd === 11 || line.charCodeAt(fractionEnd) !== 32) return;
     const methodStart = fractionEnd + 1;
@@ -93,9 +91,10 @@ export class MatchTracker extends GameModel {
     const route = routeOf(line, methodStart, methodEnd);
     if (route === Route.Ignored && !noBlank(line, methodStart, methodEnd)) return;
 
-    this.clock.advance(hours * 3600 + minutes * 60 + seconds);
+    this.clock.advance(seconds);
     if (route === Route.Ignored) return;
 
+    // The game indents the lines inside blocks; nesting comes from BLOCK_START and BLOCK_END instead.
     let from = methodEnd + 3;
     let to = length;
     while (from < to && isBlank(line.charCodeAt(from))) from++;
@@ -309,6 +308,19 @@ export class MatchTracker extends GameModel {
     if (offered && chooser) this.nameChooser(offered, chooser[1]!);
     this.openChoices.delete(m[1]!);
   }
+}
+
+/** Seconds since midnight of the "hh:mm:ss" at index 2 of a line, or -1 when those are not digits. */
+function clockSeconds(line: string): number {
+  const h1 = line.charCodeAt(2) - 48;
+  const h2 = line.charCodeAt(3) - 48;
+  const m1 = line.charCodeAt(5) - 48;
+  const m2 = line.charCodeAt(6) - 48;
+  const s1 = line.charCodeAt(8) - 48;
+  const s2 = line.charCodeAt(9) - 48;
+  // Read unsigned, the difference of any character other than a digit exceeds 9.
+  if (h1 >>> 0 > 9 || h2 >>> 0 > 9 || m1 >>> 0 > 9 || m2 >>> 0 > 9 || s1 >>> 0 > 9 || s2 >>> 0 > 9) return -1;
+  return (h1 * 10 + h2) * 3600 + (m1 * 10 + m2) * 60 + s1 * 10 + s2;
 }
 
 function routeOf(line: string, from: number, to: number): Route {
