@@ -11,10 +11,10 @@ export const languageBusy = ref(false);
 /** The failure of the last pick, shown under the language menu; empty when none. */
 export const languageError = ref('');
 
-async function fail(key: MessageKey, error: unknown): Promise<void> {
+async function fail(key: MessageKey, logLine: string): Promise<void> {
   languageError.value = t(key);
   languageBusy.value = false;
-  await appLog('error', `${logText(key)}: ${errorMessage(error)}`);
+  await appLog('error', logLine);
 }
 
 export async function pickLanguage(code: LanguageCode): Promise<void> {
@@ -24,12 +24,12 @@ export async function pickLanguage(code: LanguageCode): Promise<void> {
   try {
     await invoke('store_write', { name: 'vantrel.lang', json: JSON.stringify(code) });
   } catch (error) {
-    return fail('errors.languageSave', error);
+    return fail('errors.languageSave', `${logText('errors.languageSave')}: ${errorMessage(error)}`);
   }
   try {
     await restartProgram();
   } catch (error) {
     // Saved, but the program keeps running in the old language until the user restarts it.
-    return fail('errors.restartApp', error);
+    return fail('errors.restartApp', `Программа не перезапустилась в новом языке: ${errorMessage(error)}`);
   }
 }
