@@ -38,7 +38,7 @@ export abstract class GameModel {
   /** The user's player id in a game without a dummy player, from the first card revealed into a hand. */
   friendlyId: number | null = null;
   readonly playedOrder: PlayedEntry[] = [];
-  gameType: string | null = null;
+  private type: string | null = null;
   formatType: string | null = null;
   build: number | null = null;
   abandoned = false;
@@ -62,6 +62,11 @@ export abstract class GameModel {
 
   // --- game type -------------------------------------------------------------------------------
 
+  /** From the game information lines, such as GT_RANKED or GT_BATTLEGROUNDS; set by `setGameType`. */
+  get gameType(): string | null {
+    return this.type;
+  }
+
   get battlegrounds(): boolean {
     return this.gameType !== null && this.gameType.startsWith('GT_BATTLEGROUNDS');
   }
@@ -84,7 +89,7 @@ export abstract class GameModel {
   }
 
   setGameType(type: string): void {
-    this.gameType = type;
+    this.type = type;
     this.updateHookSwitches();
   }
 
@@ -347,7 +352,7 @@ export abstract class GameModel {
     this.names.clear();
     this.friendlyId = null;
     this.playedOrder.length = 0;
-    this.gameType = null;
+    this.type = null;
     this.formatType = null;
     this.build = null;
     this.abandoned = false;
