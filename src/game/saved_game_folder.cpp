@@ -23,6 +23,13 @@ void SavedGameFolder::set_folder(std::optional<fs::path> folder) {
   folder_ = std::move(folder);
 }
 
+bool SavedGameFolder::replace_folder(const fs::path& folder) {
+  const std::lock_guard lock(mutex_);
+  if (folder_ == folder) return false;
+  folder_ = folder;
+  return true;
+}
+
 std::optional<fs::path> SavedGameFolder::file() const {
   const std::lock_guard lock(mutex_);
   return file_;

@@ -12,6 +12,8 @@ class SavedGameFolder {
  public:
   std::optional<std::filesystem::path> folder() const;
   void set_folder(std::optional<std::filesystem::path> folder);
+  // Stores `folder`; answers whether it differs from what was saved (or nothing was).
+  bool replace_folder(const std::filesystem::path& folder);
   std::optional<std::filesystem::path> file() const;
   void set_file(std::filesystem::path file);
 

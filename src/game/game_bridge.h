@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game/game_folder.h"
+#include "game/log_config.h"
+#include "game/saved_game_folder.h"
+
+namespace vantrel::game {
+
+// The state the game bridge keeps while the program runs.
+struct GameBridge {
+  explicit GameBridge(SavedGameFolder& saved,
+                      GameFolderDiscovery::Clock clock = std::chrono::steady_clock::now)
+      : discovery(saved, std::move(clock)) {}
+
+  GameFolderDiscovery discovery;
+  RestartFlag restart;
+};
+
+// The process-wide instance, over the remembered game folder of start-up.
+GameBridge& game_bridge();
+
+}  // namespace vantrel::game

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/game_folder.h"
+
+namespace vantrel::game {
+
+// Set when a game settings file was amended while the game ran: that game process must be restarted to
+// take the settings. Never cleared; a new game process simply does not match.
+class RestartFlag {
+ public:
+  void set(std::uint32_t game_pid);
+  std::optional<std::uint32_t> game_pid() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<std::uint32_t> pid_;
+};
+
+// LOCALAPPDATA\Blizzard\Hearthstone\log.config; nullopt without LOCALAPPDATA.
+std::optional<std::filesystem::path> log_config_path();
+
+struct LogConfigReport {
+  std::vector<std::string> fixed;   // paths of the amended files
+  std::vector<std::string> errors;  // texts for the user
+};
+
+// Amends log.config and the game folder's client.config where needed (log_config_ensure).
+LogConfigReport ensure_log_config(GameFolderDiscovery& discovery, RestartFlag& restart);
+
+// Whether the game that runs now is the one that was running when a settings file was amended.
+bool restart_needed(const RestartFlag& restart);
+
+}  // namespace vantrel::game

@@ -1,0 +1,117 @@
+#include "game/log_config_watcher.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "game/config_file.h"
+#include "game/game_bridge.h"
+#include "game/game_process.h"
+#include "log/program_log.h"
+#include "platform/folder_watcher.h"
+
+namespace vantrel::game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kConfigFileName = "log.config";
+
+}  // namespace
+
+struct LogConfigWatcher::State {
+  State(EventSink event_sink, RestartFlag& restart_flag)
+      : sink(std::move(event_sink)), restart(restart_flag) {}
+
+  EventSink sink;
+  RestartFlag& restart;
+  std::mutex mutex;  // guards `running` and `stopping` between the thread and the destructor
+  platform::FolderWatcher* running = nullptr;
+  bool stopping = false;
+
+  void emit(const char* event, const std::string& payload) {
+    log::write_log("log-config", fmt::format("{}: {}", event, payload));
+    if (event == std::string_view(kLogConfigFixed)) {
+      if (const auto pid = running_game_process()) restart.set(*pid);
+    }
+    sink(event, nlohmann::json(payload).dump());
+  }
+
+  // Where the watch starts, or why it cannot.
+  Result<fs::path> prepare() {
+    const auto file = log_config_path();
+    if (!file) return Error{"нет LOCALAPPDATA"};
+    const fs::path folder = file->parent_path();
+    if (folder.empty()) return Error{"у log.config нет папки"};
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return Error{fmt::format("Не создать {}: {}", folder.string(), ec.message())};
+    return *file;
+  }
+
+  void repair(const fs::path& file) {
+    auto outcome = ensure_config_file(file, log_config_rules());
+    if (!outcome)
+      emit(kLogConfigError, outcome.error().text);
+    else if (outcome.value())
+      emit(kLogConfigFixed, *outcome.value());
+  }
+
+  void run() {
+    auto file = prepare();
+    std::unique_ptr<platform::FolderWatcher> watcher;
+    if (file) {
+      const fs::path folder = file.value().parent_path();
+      auto watched = platform::FolderWatcher::watch(folder, [&](const platform::FolderEvent& event) {
+        using Kind = platform::FolderEvent::Kind;
+        if (event.kind == Kind::error) {
+          emit(kLogConfigError, fmt::format("Слежение за {}: {}", folder.string(), event.error));
+        } else if (event.kind != Kind::other &&
+                   std::ranges::find(event.names, kConfigFileName) != event.names.end()) {
+          repair(file.value());
+        }
+      });
+      if (!watched)
+        file = Error{fmt::format("{}: {}", folder.string(), watched.error().text)};
+      else
+        watcher = std::move(watched.value());
+    }
+    if (!file) {
+      emit(kLogConfigError,
+           fmt::format("Слежение за настройками логов игры не запустилось: {}", file.error().text));
+      return;
+    }
+    {
+      const std::lock_guard lock(mutex);
+      if (stopping) return;
+      running = watcher.get();
+    }
+    watcher->run();
+    const std::lock_guard lock(mutex);
+    running = nullptr;
+  }
+
+  void stop() {
+    const std::lock_guard lock(mutex);
+    stopping = true;
+    if (running != nullptr) running->stop();
+  }
+};
+
+LogConfigWatcher::LogConfigWatcher(EventSink sink, RestartFlag& restart)
+    : state_(std::make_shared<State>(std::move(sink), restart)),
+      thread_([state = state_] { state->run(); }) {}
+
+LogConfigWatcher::~LogConfigWatcher() {
+  state_->stop();
+}
+
+void start_log_config_watcher(EventSink sink) {
+  static LogConfigWatcher watcher(std::move(sink), game_bridge().restart);
+}
+
+}  // namespace vantrel::game
