@@ -51,13 +51,16 @@ function readLog(file: string): GameSeen[] {
   const games: GameSeen[] = [];
   let start: ParserTime | null = null;
   for (const raw of readFileSync(join(LOGS, file), 'utf8').split('\n')) {
-    tracker.feed(raw.endsWith('\r') ? raw.slice(0, -1) : raw);
+    const line = raw.endsWith('\r') ? raw.slice(0, -1) : raw;
+    // a game's values as they stand just before a new game may replace them
+    if (games.length > 0 && line.includes('CREATE_GAME')) games[games.length - 1] = seen(tracker);
+    tracker.feed(line);
     if (tracker.gameStart !== start) {
       start = tracker.gameStart;
       games.push(seen(tracker));
     }
-    if (games.length > 0) games[games.length - 1] = seen(tracker);
   }
+  if (games.length > 0) games[games.length - 1] = seen(tracker);
   return games;
 }
 
