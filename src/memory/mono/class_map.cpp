@@ -24,25 +24,21 @@ Result<std::string> class_simple_name(MonoView& view, Address klass) {
 }
 
 Result<std::string> class_full_name(MonoView& view, Address klass) {
-  // Innermost first: the class, then each enclosing class up to a top-level one.
-  std::vector<std::string> names;
+  // The class's name, then each enclosing class's name in front of it, up to a top-level class.
+  VANTREL_TRY(full, class_simple_name(view, klass));
   Address current = klass;
-  for (;;) {
-    if (names.size() == kMaxClassNesting)
-      return Error{
-          fmt::format("вложенность класса {} глубже {} — смещения не те", hex(klass), kMaxClassNesting)};
-    VANTREL_TRY(name, class_simple_name(view, current));
-    names.push_back(std::move(name));
+  for (std::size_t depth = 0;; ++depth) {
     VANTREL_TRY(outer, read_pointer(view.memory(), current + view.layout().class_nested_in));
     if (outer == 0) break;
+    if (depth == kMaxClassNesting)
+      return Error{
+          fmt::format("вложенность класса {} глубже {} — смещения не те", hex(klass), kMaxClassNesting)};
+    VANTREL_TRY(outer_name, class_simple_name(view, outer));
+    full.insert(0, outer_name + "/");
     current = outer;
   }
   VANTREL_TRY(name_space, name_at(view.memory(), current + view.layout().class_namespace_ptr));
-  std::string full = name_space.empty() ? std::string() : name_space + ".";
-  for (auto name = names.rbegin(); name != names.rend(); ++name) {
-    full += *name;
-    if (name + 1 != names.rend()) full += '/';
-  }
+  if (!name_space.empty()) full.insert(0, name_space + ".");
   return full;
 }
 
@@ -57,6 +53,7 @@ Result<ClassMap> build_class_map(MonoView& view, Address image) {
   VANTREL_TRY(heads, read_bytes(memory, slots, std::size_t{buckets} * 8));
 
   ClassMap classes;
+  classes.reserve(buckets);
   std::size_t visited = 0;
   for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
     VANTREL_TRY(head, checked_pointer(load_u64(heads, bucket * 8), slots + bucket * 8));

@@ -19,37 +19,33 @@ std::size_t PageCache::read(Address address, std::span<std::uint8_t> out) {
     const Address at = address + done;
     const std::size_t offset = at % kPageSize;
     const std::size_t n = std::min(kPageSize - offset, out.size() - done);
-    const Page& held = page(at / kPageSize);
+    const Page held = page(at / kPageSize);
     if (offset + n > held.readable) return source_->read(address, out);
-    std::memcpy(out.data() + done, held.bytes.data() + offset, n);
+    std::memcpy(out.data() + done, held.bytes + offset, n);
     done += n;
   }
   return done;
 }
 
-const PageCache::Page& PageCache::page(std::uint64_t number) {
-  if (auto it = by_number_.find(number); it != by_number_.end()) return *it->second;
+PageCache::Page PageCache::page(std::uint64_t number) {
+  if (last_page_.bytes != nullptr && last_number_ == number) return last_page_;
+  last_number_ = number;
+  if (auto it = pages_.find(number); it != pages_.end()) return last_page_ = it->second;
 
-  if (by_number_.size() + kReadAheadPages > kMaxPages) {
-    by_number_.clear();
+  if (pages_.size() + kReadAheadPages > kMaxPages) {
     pages_.clear();
+    blocks_.clear();
   }
   // Fetch this page and the following ones that are not held yet, in one read.
   std::size_t count = 1;
-  while (count < kReadAheadPages && number + count < kPageCount && !by_number_.contains(number + count))
-    ++count;
-  fetch_buffer_.resize(count * kPageSize);
-  const std::size_t got = source_->read(number * kPageSize, fetch_buffer_);
+  while (count < kReadAheadPages && number + count < kPageCount && !pages_.contains(number + count)) ++count;
+  Block& block = *blocks_.emplace_back(std::make_unique<Block>());
+  const std::size_t got = source_->read(number * kPageSize, std::span(block.bytes).first(count * kPageSize));
 
-  Page* first = nullptr;
-  for (std::size_t i = 0; i < count && i * kPageSize <= got; ++i) {
-    Page& stored = pages_.emplace_back();
-    stored.readable = std::min(kPageSize, got - i * kPageSize);
-    std::memcpy(stored.bytes.data(), fetch_buffer_.data() + i * kPageSize, stored.readable);
-    by_number_.emplace(number + i, &stored);
-    if (i == 0) first = &stored;
-  }
-  return *first;
+  for (std::size_t i = 0; i < count && i * kPageSize <= got; ++i)
+    pages_.emplace(number + i,
+                   Page{block.bytes.data() + i * kPageSize, std::min(kPageSize, got - i * kPageSize)});
+  return last_page_ = pages_.at(number);
 }
 
 }  // namespace vantrel::memory

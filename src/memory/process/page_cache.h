@@ -1,8 +1,9 @@
 #pragma once
 
 #include <array>
-#include <deque>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "memory/process/memory_reader.h"
 
@@ -24,16 +25,22 @@ class PageCache final : public MemoryReader {
 
  private:
   struct Page {
-    std::array<std::uint8_t, kPageSize> bytes;
+    const std::uint8_t* bytes = nullptr;
     std::size_t readable = 0;  // leading bytes that the source delivered
   };
+  // The pages of one fetch, side by side.
+  struct Block {
+    Block() {}  // NOLINT: the bytes are written before they are read
+    std::array<std::uint8_t, kReadAheadPages * kPageSize> bytes;
+  };
 
-  const Page& page(std::uint64_t number);
+  Page page(std::uint64_t number);
 
   MemoryReader* source_;
-  std::deque<Page> pages_;
-  std::unordered_map<std::uint64_t, Page*> by_number_;
-  std::vector<std::uint8_t> fetch_buffer_;
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::unordered_map<std::uint64_t, Page> pages_;
+  std::uint64_t last_number_ = 0;
+  Page last_page_;  // the page asked for last: most reads land on it
 };
 
 }  // namespace vantrel::memory

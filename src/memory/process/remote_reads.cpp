@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "memory/try.h"
 #include "util/text.h"
@@ -71,15 +72,15 @@ Result<Address> read_pointer(MemoryReader& reader, Address address) {
 
 Result<std::string> read_c_string(MemoryReader& reader, Address address, std::size_t limit) {
   std::string text;
-  std::array<std::uint8_t, kPageSize> chunk;
   Address at = address;
   while (text.size() < limit) {
-    const std::size_t size = std::min(limit - text.size(), kPageSize - (at & (kPageSize - 1)));
-    VANTREL_CHECK(read_into(reader, at, std::span(chunk).first(size)));
-    const auto piece = std::span(chunk).first(size);
-    const auto nul = std::ranges::find(piece, std::uint8_t{0});
-    text.append(piece.begin(), nul);
-    if (nul != piece.end()) {
+    const std::size_t taken = text.size();
+    const std::size_t size = std::min(limit - taken, kPageSize - (at & (kPageSize - 1)));
+    text.resize(taken + size);
+    const auto chunk = std::span(reinterpret_cast<std::uint8_t*>(text.data()) + taken, size);
+    VANTREL_CHECK(read_into(reader, at, chunk));
+    if (const void* nul = std::memchr(chunk.data(), 0, size)) {
+      text.resize(taken + static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - chunk.data()));
       if (!text::is_valid_utf8(text)) return Error{fmt::format("строка по {} не UTF-8", hex(address))};
       return text;
     }

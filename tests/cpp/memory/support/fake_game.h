@@ -21,21 +21,21 @@ inline constexpr Address kMonoBase = 0x6FFA'3C00'0000;
 inline constexpr Address kHeapBase = 0x3A50'0000'0000;
 
 struct FieldSpec {
-  std::string name;
+  std::string name{};
   std::uint32_t offset = 0;
   std::uint16_t attrs = 0;
 };
 
 struct ClassSpec {
-  std::string name_space;
-  std::string name;
+  std::string name_space{};
+  std::string name{};
   std::uint8_t kind = kClassKindDefinition;
   Address parent = 0;
   Address nested_in = 0;
   Address generic_definition = 0;  // kind 3: the definition class, which holds the field count
-  std::vector<FieldSpec> fields;
+  std::vector<FieldSpec> fields{};
   std::uint32_t instance_size = 0x10;
-  std::optional<std::uint32_t> bucket;  // else by a hash of the full name
+  std::optional<std::uint32_t> bucket{};  // else by a hash of the full name
 };
 
 // Static field storage of a class and the runtime info and vtables that lead there.
