@@ -1,0 +1,240 @@
+// Both documents, built as the program embeds them, in a real browser under the program's content
+// security policy: language, fonts, tray labels and error logging.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { catalogues } from '../../ui/i18n/catalogue';
+
+const repo = fileURLToPath(new URL('../..', import.meta.url));
+const POLICY =
+  "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
+  "img-src 'self' data: https://vantrel.ru https://vantrel.app; font-src 'self' data:; " +
+  "connect-src 'self' https://vantrel.ru https://vantrel.app; media-src 'self'; object-src 'none'; " +
+  "base-uri 'self'; form-action 'none'; frame-src 'none'";
+const TYPES: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.woff2': 'font/woff2',
+  '.woff': 'font/woff',
+  '.otf': 'font/otf',
+  '.png': 'image/png',
+  '.md': 'text/plain; charset=utf-8',
+};
+
+let workDir: string;
+let server: Server;
+let origin: string;
+let context: BrowserContext;
+
+function serve(root: string): Server {
+  return createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname);
+    const file = normalize(join(root, path));
+    if (!file.startsWith(root + sep) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+      'Content-Security-Policy': POLICY,
+    });
+    response.end(readFileSync(file));
+  });
+}
+
+beforeAll(async () => {
+  workDir = mkdtempSync(join(tmpdir(), 'vantrel-documents-'));
+  const dist = join(workDir, 'dist');
+  const build = spawnSync(
+    process.execPath,
+    [
+      join(repo, 'node_modules/vite/bin/vite.js'),
+      'build',
+      '--outDir',
+      dist,
+      '--emptyOutDir',
+      '--logLevel',
+      'error',
+    ],
+    { cwd: repo, encoding: 'utf8' },
+  );
+  if (build.status !== 0) throw new Error(`vite build failed:\n${build.stderr}${build.stdout}`);
+
+  server = serve(dist);
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+
+  context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}, 180_000);
+
+afterAll(async () => {
+  await context?.close();
+  await new Promise((resolve) => server?.close(resolve));
+  if (workDir) rmSync(workDir, { recursive: true, force: true });
+});
+
+interface Sent {
+  kind: string;
+  name?: string;
+  args?: Record<string, unknown>;
+}
+
+/** Opens a document as the program's window `label` would, with the back end's channel recorded. */
+async function open(file: string, label: string, language: string): Promise<Page> {
+  const page = await context.newPage();
+  await page.addInitScript(
+    ({ label, language }) => {
+      const host = window as unknown as Record<string, unknown>;
+      Object.defineProperty(window, '__VANTREL_LABEL__', { value: label, writable: false });
+      host.__VANTREL_LANG__ = language;
+      const sent: unknown[] = [];
+      const violations: string[] = [];
+      host.__sent = sent;
+      host.__violations = violations;
+      host.webkit = {
+        messageHandlers: {
+          vantrel: {
+            async postMessage(message: string) {
+              sent.push(JSON.parse(message));
+              return null;
+            },
+          },
+        },
+      };
+      document.addEventListener('securitypolicyviolation', (event) =>
+        violations.push(`${event.violatedDirective} ${event.blockedURI}`),
+      );
+    },
+    { label, language },
+  );
+  await page.goto(`${origin}/${file}`);
+  await page.waitForSelector('#app > *');
+  await page.evaluate(() => document.fonts.ready.then(() => undefined));
+  return page;
+}
+
+const sent = (page: Page) => page.evaluate(() => (window as unknown as { __sent: Sent[] }).__sent);
+const violations = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __violations: string[] }).__violations);
+
+interface PlatformFont {
+  familyName: string;
+  isCustomFont: boolean;
+  glyphCount: number;
+}
+
+/** The fonts the browser really drew the text of `selector` with. */
+async function fontsOf(page: Page, selector: string): Promise<PlatformFont[]> {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('DOM.enable');
+  await cdp.send('CSS.enable');
+  const { root } = await cdp.send('DOM.getDocument');
+  const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+  const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+  await cdp.detach();
+  return fonts;
+}
+
+describe('documents in the browser', () => {
+  it('main window in Russian: display and body fonts, Chunkfive served, nothing blocked', async () => {
+    const page = await open('index.html', 'main', 'ru');
+    expect(await page.getAttribute('html', 'lang')).toBe('ru');
+    expect(await page.textContent('.status-title')).toBe(catalogues.ru.status.notRunning);
+    expect(await page.textContent('.status-note')).toBe(catalogues.ru.status.notRunningNote);
+
+    expect(await fontsOf(page, '.status-note')).toEqual([
+      expect.objectContaining({ familyName: expect.stringMatching(/^Onest/), isCustomFont: true }),
+    ]);
+    expect(await fontsOf(page, '.brand')).toEqual([
+      expect.objectContaining({ familyName: expect.stringMatching(/^Montserrat/), isCustomFont: true }),
+    ]);
+    const chunkfive = await page.evaluate(async () =>
+      (await document.fonts.load('16px Chunkfive', '7')).map((face) => face.status),
+    );
+    expect(chunkfive).toEqual(['loaded']);
+
+    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(
+      'rgb(20, 22, 27)',
+    );
+    expect((await sent(page)).filter((message) => message.name === 'tray_texts')).toEqual([]);
+    expect(await violations(page)).toEqual([]);
+    await page.close();
+  });
+
+  it('main window in Japanese: relabels the tray; Latin in the bundled font, kana from the system', async () => {
+    const page = await open('index.html', 'main', 'ja');
+    expect(await page.getAttribute('html', 'lang')).toBe('ja');
+    expect(await page.textContent('.status-title')).toBe(catalogues.ja.status.notRunning);
+
+    const fonts = await fontsOf(page, '.status-title');
+    expect(fonts).toContainEqual(
+      expect.objectContaining({ familyName: expect.stringMatching(/^Montserrat/), isCustomFont: true }),
+    );
+    expect(fonts.some((font) => !font.isCustomFont && font.glyphCount > 0)).toBe(true);
+
+    expect(await sent(page)).toContainEqual({
+      kind: 'invoke',
+      name: 'tray_texts',
+      args: { show: catalogues.ja.tray.show, quit: catalogues.ja.tray.quit },
+    });
+    expect(await violations(page)).toEqual([]);
+    await page.close();
+  });
+
+  it('overlay window: transparent, titled by its label in its language', async () => {
+    const page = await open('overlay.html', 'lobby', 'es');
+    expect(await page.getAttribute('html', 'lang')).toBe('es');
+    expect(await page.textContent('.overlay-title')).toBe(catalogues.es.windows.lobby);
+    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(
+      'rgba(0, 0, 0, 0)',
+    );
+    expect((await sent(page)).filter((message) => message.name === 'tray_texts')).toEqual([]);
+    expect(await violations(page)).toEqual([]);
+    await page.close();
+  });
+
+  it('logs uncaught errors and unhandled rejections to the program log', async () => {
+    const page = await open('overlay.html', 'combat', 'ru');
+    await page.evaluate(() => {
+      setTimeout(() => {
+        throw new Error('проверка');
+      });
+      void Promise.reject(new Error('отказ'));
+    });
+    await page.waitForFunction(
+      () => (window as unknown as { __sent: Sent[] }).__sent.filter((m) => m.name === 'app_log').length >= 2,
+    );
+    const lines = (await sent(page))
+      .filter((message) => message.name === 'app_log')
+      .map((message) => message.args);
+    expect(lines).toContainEqual({
+      level: 'error',
+      text: expect.stringMatching(/^Uncaught Error: проверка \(.*:\d+\) Error: проверка\n/),
+    });
+    expect(lines).toContainEqual({
+      level: 'error',
+      text: expect.stringMatching(/^необработанное обещание: Error: отказ\n/),
+    });
+    await page.close();
+  });
+});
