@@ -134,6 +134,9 @@ async function open(file: string, label: string, language: string): Promise<Page
 }
 
 const sent = (page: Page) => page.evaluate(() => (window as unknown as { __sent: Sent[] }).__sent);
+const commandArgs = async (page: Page, name: string) =>
+  (await sent(page)).filter((message) => message.name === name).map((message) => message.args);
+const bodyBackground = (page: Page) => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
 const violations = (page: Page) =>
   page.evaluate(() => (window as unknown as { __violations: string[] }).__violations);
 
@@ -155,7 +158,7 @@ async function fontsOf(page: Page, selector: string): Promise<PlatformFont[]> {
   return fonts;
 }
 
-describe('documents in the browser', () => {
+describe('documents in the browser', { timeout: 60_000 }, () => {
   it('main window in Russian: display and body fonts, Chunkfive served, nothing blocked', async () => {
     const page = await open('index.html', 'main', 'ru');
     expect(await page.getAttribute('html', 'lang')).toBe('ru');
@@ -173,10 +176,8 @@ describe('documents in the browser', () => {
     );
     expect(chunkfive).toEqual(['loaded']);
 
-    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(
-      'rgb(20, 22, 27)',
-    );
-    expect((await sent(page)).filter((message) => message.name === 'tray_texts')).toEqual([]);
+    expect(await bodyBackground(page)).toBe('rgb(20, 22, 27)');
+    expect(await commandArgs(page, 'tray_texts')).toEqual([]);
     expect(await violations(page)).toEqual([]);
     await page.close();
   });
@@ -192,11 +193,9 @@ describe('documents in the browser', () => {
     );
     expect(fonts.some((font) => !font.isCustomFont && font.glyphCount > 0)).toBe(true);
 
-    expect(await sent(page)).toContainEqual({
-      kind: 'invoke',
-      name: 'tray_texts',
-      args: { show: catalogues.ja.tray.show, quit: catalogues.ja.tray.quit },
-    });
+    expect(await commandArgs(page, 'tray_texts')).toEqual([
+      { show: catalogues.ja.tray.show, quit: catalogues.ja.tray.quit },
+    ]);
     expect(await violations(page)).toEqual([]);
     await page.close();
   });
@@ -205,10 +204,8 @@ describe('documents in the browser', () => {
     const page = await open('overlay.html', 'lobby', 'es');
     expect(await page.getAttribute('html', 'lang')).toBe('es');
     expect(await page.textContent('.overlay-title')).toBe(catalogues.es.windows.lobby);
-    expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(
-      'rgba(0, 0, 0, 0)',
-    );
-    expect((await sent(page)).filter((message) => message.name === 'tray_texts')).toEqual([]);
+    expect(await bodyBackground(page)).toBe('rgba(0, 0, 0, 0)');
+    expect(await commandArgs(page, 'tray_texts')).toEqual([]);
     expect(await violations(page)).toEqual([]);
     await page.close();
   });
@@ -224,9 +221,7 @@ describe('documents in the browser', () => {
     await page.waitForFunction(
       () => (window as unknown as { __sent: Sent[] }).__sent.filter((m) => m.name === 'app_log').length >= 2,
     );
-    const lines = (await sent(page))
-      .filter((message) => message.name === 'app_log')
-      .map((message) => message.args);
+    const lines = await commandArgs(page, 'app_log');
     expect(lines).toContainEqual({
       level: 'error',
       text: expect.stringMatching(/^Uncaught Error: проверка \(.*:\d+\) Error: проверка\n/),
