@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/processes.h"
+
 namespace vantrel::platform {
 
 // One module loaded in another process.
@@ -18,19 +20,12 @@ struct ModuleInfo {
   std::uint32_t size = 0;
 };
 
-// A failed system call as the system reported it.
-struct SystemError {
-  int code = 0;
-  bool access_denied = false;
-  std::string description;  // the system's own wording for `code`
-};
-
 // Read-only access to another process's memory. Never writes to, stops or injects into the process.
 // Move-only; whatever stands for the open process is released by the destructor.
 class ProcessMemory {
  public:
-  // Opens process `pid` for reading; fails when it does not exist or may not be read.
-  static std::variant<ProcessMemory, SystemError> open(std::uint32_t pid);
+  // Opens process `pid` for reading; fails (step open_process) when it does not exist or may not be read.
+  static std::variant<ProcessMemory, ProcessFailure> open(std::uint32_t pid);
 
   ProcessMemory(ProcessMemory&&) noexcept;
   ProcessMemory& operator=(ProcessMemory&&) noexcept;
@@ -43,8 +38,9 @@ class ProcessMemory {
   std::size_t read(std::uint64_t address, std::span<std::uint8_t> out);
 
   // The modules of the process (file mappings grouped by file), the executable first, the rest in
-  // address order.
-  std::variant<std::vector<ModuleInfo>, SystemError> modules();
+  // address order. A failure is reported as step list_processes: on Windows both lists come from the
+  // same snapshot call.
+  std::variant<std::vector<ModuleInfo>, ProcessFailure> modules();
 
   // How many reading system calls this object has made (for measurements).
   std::uint64_t system_reads() const { return system_reads_; }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "memory/process/memory_reader.h"
 #include "platform/process_memory.h"
@@ -24,8 +23,5 @@ class ProcessReader final : public MemoryReader {
   explicit ProcessReader(platform::ProcessMemory process) : process_(std::move(process)) {}
   platform::ProcessMemory process_;
 };
-
-// The text for a failed system call `call`: the access-denied text, or "<call>: ошибка <description>".
-Error system_call_error(std::string_view call, const platform::SystemError& error);
 
 }  // namespace vantrel::memory

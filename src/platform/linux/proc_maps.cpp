@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/linux/ascii_names.h"
 #include "util/text.h"
 
 namespace vantrel::platform::linux_impl {
@@ -55,18 +56,6 @@ std::string to_valid_utf8(std::string_view bytes) {
   return out;
 }
 
-std::string_view after_last_separator(std::string_view path) {
-  const auto slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 }  // namespace
 
 std::vector<FileMapping> parse_file_mappings(std::string_view maps) {
@@ -110,9 +99,9 @@ std::vector<ModuleInfo> group_modules(const std::vector<FileMapping>& mappings, 
     }
   }
 
-  const std::string_view command_file = after_last_separator(command_name);
+  const std::string_view command_file = base_name(command_name);
   auto executable = std::ranges::find_if(order, [&](std::string_view path) {
-    return !command_file.empty() && equal_ignoring_ascii_case(after_last_separator(path), command_file);
+    return !command_file.empty() && same_name(base_name(path), command_file);
   });
   if (executable == order.end()) executable = std::ranges::find(order, executable_path);
   if (executable != order.end()) std::rotate(order.begin(), executable, executable + 1);
@@ -123,7 +112,7 @@ std::vector<ModuleInfo> group_modules(const std::vector<FileMapping>& mappings, 
     const Extent& extent = extents.at(path);
     const std::uint64_t size =
         std::min<std::uint64_t>(extent.end - extent.start, std::numeric_limits<std::uint32_t>::max());
-    modules.push_back(ModuleInfo{to_valid_utf8(after_last_separator(path)), to_valid_utf8(path), extent.start,
+    modules.push_back(ModuleInfo{to_valid_utf8(base_name(path)), to_valid_utf8(path), extent.start,
                                  static_cast<std::uint32_t>(size)});
   }
   return modules;

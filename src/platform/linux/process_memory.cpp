@@ -29,23 +29,30 @@ namespace {
 
 constexpr std::uint64_t kPageSize = 4096;
 
-SystemError system_error(int code) {
+ProcessFailure failure(ProcessFailure::Step step, int code) {
   std::array<char, 256> buffer{};
   const char* description = strerror_r(code, buffer.data(), buffer.size());
-  return SystemError{code, code == EPERM || code == EACCES, description};
+  return ProcessFailure{step, code, code == EPERM || code == EACCES, description};
+}
+
+ProcessFailure open_failure(int code) {
+  return failure(ProcessFailure::Step::open_process, code);
+}
+ProcessFailure snapshot_failure(int code) {
+  return failure(ProcessFailure::Step::list_processes, code);
 }
 
 // The whole content of a /proc file relative to the process folder.
-std::variant<std::string, SystemError> read_proc_file(int proc_dir, const char* name) {
+std::variant<std::string, ProcessFailure> read_proc_file(int proc_dir, const char* name) {
   UniqueFd file(::openat(proc_dir, name, O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return system_error(errno == ENOENT ? ESRCH : errno);
+  if (!file.valid()) return snapshot_failure(errno == ENOENT ? ESRCH : errno);
   std::string content;
   std::array<char, 16384> buffer;
   for (;;) {
     const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
-      return system_error(errno);
+      return snapshot_failure(errno);
     }
     if (got == 0) return content;
     content.append(buffer.data(), static_cast<std::size_t>(got));
@@ -66,10 +73,10 @@ ProcessMemory::ProcessMemory(ProcessMemory&&) noexcept = default;
 ProcessMemory& ProcessMemory::operator=(ProcessMemory&&) noexcept = default;
 ProcessMemory::~ProcessMemory() = default;
 
-std::variant<ProcessMemory, SystemError> ProcessMemory::open(std::uint32_t pid) {
+std::variant<ProcessMemory, ProcessFailure> ProcessMemory::open(std::uint32_t pid) {
   const std::string folder = "/proc/" + std::to_string(pid);
   UniqueFd proc_dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!proc_dir.valid()) return system_error(errno == ENOENT ? ESRCH : errno);
+  if (!proc_dir.valid()) return open_failure(errno == ENOENT ? ESRCH : errno);
 
   // A one-byte read at address 0 tells whether we may read this process at all: the permission check
   // comes before the address is looked at, so a permitted read fails with EFAULT.
@@ -77,7 +84,7 @@ std::variant<ProcessMemory, SystemError> ProcessMemory::open(std::uint32_t pid) 
   const iovec local{&probe, 1};
   const iovec remote{nullptr, 1};
   if (::process_vm_readv(static_cast<pid_t>(pid), &local, 1, &remote, 1, 0) < 0 && errno != EFAULT)
-    return system_error(errno);
+    return open_failure(errno);
 
   auto handle = std::make_unique<Handle>();
   handle->pid = pid;
@@ -117,9 +124,9 @@ std::size_t ProcessMemory::read(std::uint64_t address, std::span<std::uint8_t> o
   return done;
 }
 
-std::variant<std::vector<ModuleInfo>, SystemError> ProcessMemory::modules() {
+std::variant<std::vector<ModuleInfo>, ProcessFailure> ProcessMemory::modules() {
   auto maps = read_proc_file(handle_->proc_dir.get(), "maps");
-  if (auto* error = std::get_if<SystemError>(&maps)) return *error;
+  if (auto* error = std::get_if<ProcessFailure>(&maps)) return *error;
   auto command_line = read_proc_file(handle_->proc_dir.get(), "cmdline");
   std::string command_name;
   if (auto* text = std::get_if<std::string>(&command_line)) command_name = text->substr(0, text->find('\0'));

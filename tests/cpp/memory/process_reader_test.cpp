@@ -82,13 +82,5 @@ TEST(ProcessReader, AGoneProcessCannotBeOpenedOrRead) {
   EXPECT_EQ(ProcessReader::open(host.pid()).error().text, "OpenProcess: ошибка No such process (os error 3)");
 }
 
-TEST(ProcessReader, SystemErrorTexts) {
-  EXPECT_EQ(system_call_error("OpenProcess", {1, true, "Operation not permitted"}).text,
-            "нет доступа к игре (OpenProcess): Hearthstone запущен от имени администратора, а Vantrel — нет. "
-            "Запустите обе программы одинаково");
-  EXPECT_EQ(system_call_error("CreateToolhelp32Snapshot", {24, false, "Too many open files"}).text,
-            "CreateToolhelp32Snapshot: ошибка Too many open files (os error 24)");
-}
-
 }  // namespace
 }  // namespace vantrel::memory
