@@ -31,6 +31,11 @@ describe('error lines', () => {
       errorWithStack('x', 'Error: x\n    at f'),
       'необработанное обещание: Error: x\n    at f',
     ],
+    [
+      'a frames-only stack after the error',
+      errorWithStack('y', 'f@main.js:1:2'),
+      'необработанное обещание: Error: y\nf@main.js:1:2',
+    ],
     ['a text as it is', 'нет связи', 'необработанное обещание: нет связи'],
     ['an object as JSON', { status: 500 }, 'необработанное обещание: {"status":500}'],
     ['nothing', undefined, 'необработанное обещание: undefined'],

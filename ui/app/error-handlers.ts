@@ -8,8 +8,11 @@ export interface UncaughtError {
   error?: unknown;
 }
 
+// WebKit's stacks list only the frames; the error's own text goes first so the line says what failed.
 function stackOf(error: unknown): string | undefined {
-  return error instanceof Error && error.stack ? error.stack : undefined;
+  if (!(error instanceof Error) || !error.stack) return undefined;
+  const heading = String(error);
+  return error.stack.startsWith(heading) ? error.stack : `${heading}\n${error.stack}`;
 }
 
 /** "message (file:line) stack" for an error that reached the window. */
