@@ -61,36 +61,38 @@ struct LogConfigWatcher::State {
       emit(kLogConfigFixed, *outcome.value());
   }
 
-  void run() {
+  // The watch on log.config's folder, or why it cannot start.
+  Result<std::unique_ptr<platform::FolderWatcher>> start_watch() {
     auto file = prepare();
-    std::unique_ptr<platform::FolderWatcher> watcher;
-    if (file) {
-      const fs::path folder = file.value().parent_path();
-      auto watched = platform::FolderWatcher::watch(folder, [&](const platform::FolderEvent& event) {
-        using Kind = platform::FolderEvent::Kind;
-        if (event.kind == Kind::error) {
-          emit(kLogConfigError, fmt::format("Слежение за {}: {}", folder.string(), event.error));
-        } else if (event.kind != Kind::other &&
-                   std::ranges::find(event.names, kConfigFileName) != event.names.end()) {
-          repair(file.value());
-        }
-      });
-      if (!watched)
-        file = Error{fmt::format("{}: {}", folder.string(), watched.error().text)};
-      else
-        watcher = std::move(watched.value());
-    }
-    if (!file) {
+    if (!file) return file.error();
+    const fs::path folder = file.value().parent_path();
+    auto watcher = platform::FolderWatcher::watch(
+        folder, [this, file = file.value(), folder](const platform::FolderEvent& event) {
+          using Kind = platform::FolderEvent::Kind;
+          if (event.kind == Kind::error) {
+            emit(kLogConfigError, fmt::format("Слежение за {}: {}", folder.string(), event.error));
+          } else if (event.kind != Kind::other &&
+                     std::ranges::find(event.names, kConfigFileName) != event.names.end()) {
+            repair(file);
+          }
+        });
+    if (!watcher) return Error{fmt::format("{}: {}", folder.string(), watcher.error().text)};
+    return watcher;
+  }
+
+  void run() {
+    auto watcher = start_watch();
+    if (!watcher) {
       emit(kLogConfigError,
-           fmt::format("Слежение за настройками логов игры не запустилось: {}", file.error().text));
+           fmt::format("Слежение за настройками логов игры не запустилось: {}", watcher.error().text));
       return;
     }
     {
       const std::lock_guard lock(mutex);
       if (stopping) return;
-      running = watcher.get();
+      running = watcher.value().get();
     }
-    watcher->run();
+    watcher.value()->run();
     const std::lock_guard lock(mutex);
     running = nullptr;
   }

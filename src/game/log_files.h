@@ -34,6 +34,7 @@ struct DeckPick {
   std::string time;  // hours:minutes:seconds of the log line
   std::string name;
   std::string code;
+  bool operator==(const DeckPick&) const = default;
 };
 
 // Every valid "Finding Game With Deck:" block of a Decks.log text, in file order.

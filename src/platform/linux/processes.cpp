@@ -50,19 +50,22 @@ std::optional<std::string> read_proc_file(const std::string& path) {
   }
 }
 
-// A Wine process shows its Windows executable as its name (`comm`, at most 15 bytes) and as the first
-// word of its command line ("C:\...\Hearthstone.exe").
+// A Wine process shows its Windows executable as its name (`comm`) and as the first word of its command
+// line ("C:\...\Hearthstone.exe"). `comm` keeps only 15 bytes: it does not count when the command line
+// shows a longer name that it is the beginning of.
 bool runs_executable(const std::string& folder, std::string_view name) {
-  if (auto comm = read_proc_file(folder + "/comm")) {
-    std::string_view shown = *comm;
-    if (shown.ends_with('\n')) shown.remove_suffix(1);
-    if (same_name(shown, name)) return true;
-  }
-  if (auto command_line = read_proc_file(folder + "/cmdline")) {
-    const std::string_view first = std::string_view(*command_line).substr(0, command_line->find('\0'));
-    if (same_name(base_name(first), name)) return true;
-  }
-  return false;
+  const auto command_line = read_proc_file(folder + "/cmdline");
+  const std::string_view first =
+      command_line ? std::string_view(*command_line).substr(0, command_line->find('\0')) : std::string_view();
+  const std::string_view command = base_name(first);
+  if (same_name(command, name)) return true;
+  if (command.size() > name.size() && same_name(command.substr(0, name.size()), name)) return false;
+
+  auto comm = read_proc_file(folder + "/comm");
+  if (!comm) return false;
+  std::string_view shown = *comm;
+  if (shown.ends_with('\n')) shown.remove_suffix(1);
+  return same_name(shown, name);
 }
 
 std::optional<std::uint32_t> parse_pid(const char* text) {
