@@ -14,6 +14,8 @@
 #include "app/panic.h"
 #include "commands/dispatcher.h"
 #include "commands/shell_commands.h"
+#include "game/game_commands.h"
+#include "game/log_config_watcher.h"
 #include "game/saved_game_folder.h"
 #include "log/log_setup.h"
 #include "log/program_log.h"
@@ -88,6 +90,11 @@ Status setup(Program& program) {
     log::write_log("log", "сеансовой шины D-Bus нет: второй запуск не передаст управление первому");
   }
   game::load_saved_game_folder();  // steps 7-8
+  game::start_log_config_watcher([&program](const std::string& event, const std::string& payload) {  // step 9
+    shell::post_to_main([&program, event, payload] {
+      if (program.shell) program.shell->broadcast(event, payload, "");
+    });
+  });
   return create_tray(program);     // step 12
 }
 
@@ -102,6 +109,7 @@ void build_commands(Program& program) {
          return program.tray->set_texts(show, quit_text);
        },
        .vault = &store::token_vault()});
+  game::add_game_commands(*program.dispatcher);
 }
 
 void on_activate(GtkApplication*, gpointer data) {
