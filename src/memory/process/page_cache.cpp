@@ -39,12 +39,12 @@ PageCache::Page PageCache::page(std::uint64_t number) {
   // Fetch this page and the following ones that are not held yet, in one read.
   std::size_t count = 1;
   while (count < kReadAheadPages && number + count < kPageCount && !pages_.contains(number + count)) ++count;
-  Block& block = *blocks_.emplace_back(std::make_unique<Block>());
-  const std::size_t got = source_->read(number * kPageSize, std::span(block.bytes).first(count * kPageSize));
+  std::uint8_t* block =
+      blocks_.emplace_back(std::make_unique_for_overwrite<std::uint8_t[]>(count * kPageSize)).get();
+  const std::size_t got = source_->read(number * kPageSize, std::span(block, count * kPageSize));
 
   for (std::size_t i = 0; i < count && i * kPageSize <= got; ++i)
-    pages_.emplace(number + i,
-                   Page{block.bytes.data() + i * kPageSize, std::min(kPageSize, got - i * kPageSize)});
+    pages_.emplace(number + i, Page{block + i * kPageSize, std::min(kPageSize, got - i * kPageSize)});
   return last_page_ = pages_.at(number);
 }
 

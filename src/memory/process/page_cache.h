@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,16 +27,10 @@ class PageCache final : public MemoryReader {
     const std::uint8_t* bytes = nullptr;
     std::size_t readable = 0;  // leading bytes that the source delivered
   };
-  // The pages of one fetch, side by side.
-  struct Block {
-    Block() {}  // NOLINT: the bytes are written before they are read
-    std::array<std::uint8_t, kReadAheadPages * kPageSize> bytes;
-  };
-
   Page page(std::uint64_t number);
 
   MemoryReader* source_;
-  std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;  // the pages of one fetch, side by side
   std::unordered_map<std::uint64_t, Page> pages_;
   std::uint64_t last_number_ = 0;
   Page last_page_;  // the page asked for last: most reads land on it
