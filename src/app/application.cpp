@@ -29,6 +29,7 @@
 #include "shell/shell.h"
 #include "store/token_vault.h"
 #include "util/worker_pool.h"
+#include "windows/window_commands.h"
 
 namespace vantrel::app {
 
@@ -95,7 +96,7 @@ Status setup(Program& program) {
       if (program.shell) program.shell->broadcast(event, payload, "");
     });
   });
-  return create_tray(program);     // step 12
+  return create_tray(program);  // step 12
 }
 
 void build_commands(Program& program) {
@@ -138,6 +139,15 @@ void on_activate(GtkApplication*, gpointer data) {
     return;
   }
   program.shell->create_windows();
+  windows::add_window_commands(*program.dispatcher, *program.shell);
+  // Steps 10 and 11 need the windows shown; a failure stops the start like any failed setup step.
+  for (auto step : {&shell::Shell::place_overlays_first, &shell::Shell::let_mouse_through}) {
+    if (auto done = ((*program.shell).*step)(); !done) {
+      program.start_error = done.error().text;
+      quit(program);
+      return;
+    }
+  }
 }
 
 void on_shutdown(GApplication*, gpointer data) {

@@ -17,10 +17,10 @@ std::string content_security_policy(std::string_view site_ru, std::string_view s
 
 std::string_view media_type_of(std::string_view path) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kTypes{{
-      {".html", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
+      {".html", "text/html"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
       {".json", "application/json"},
       {".svg", "image/svg+xml"},
       {".png", "image/png"},
@@ -30,8 +30,8 @@ std::string_view media_type_of(std::string_view path) {
       {".woff", "font/woff"},
       {".otf", "font/otf"},
       {".ttf", "font/ttf"},
-      {".txt", "text/plain; charset=utf-8"},
-      {".md", "text/plain; charset=utf-8"},
+      {".txt", "text/plain"},
+      {".md", "text/plain"},
   }};
   for (const auto& [extension, type] : kTypes) {
     if (path.ends_with(extension)) return type;

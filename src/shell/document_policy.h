@@ -13,7 +13,8 @@ inline constexpr const char* kAppOrigin = "vantrel://app";
 // inline styles, images from data URLs and the service sites, connections to the service sites.
 std::string content_security_policy(std::string_view site_ru, std::string_view site_intl);
 
-// The media type of an embedded file, from its extension.
+// The media type of an embedded file, from its extension (a bare type: the web view does not parse
+// parameters).
 std::string_view media_type_of(std::string_view path);
 
 }  // namespace vantrel::shell

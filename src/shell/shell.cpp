@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 #include <libsoup/soup.h>
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "log/program_log.h"
+#include "platform/desktop_windows.h"
 #include "shell/document_policy.h"
 #include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
@@ -50,13 +53,16 @@ void finish(WebKitURISchemeRequest* request, const EmbeddedAsset* asset, const s
                              : g_memory_input_stream_new();
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, asset != nullptr ? static_cast<gint64>(asset->bytes.size()) : 0);
+  const std::string type(asset != nullptr ? media_type_of(asset->path) : "text/plain");
   if (asset != nullptr) {
-    webkit_uri_scheme_response_set_content_type(response, std::string(media_type_of(asset->path)).c_str());
+    webkit_uri_scheme_response_set_content_type(response, type.c_str());
   } else {
     webkit_uri_scheme_response_set_status(response, 404, "Not Found");
     webkit_uri_scheme_response_set_content_type(response, "text/plain");
   }
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type",
+                              type.c_str());  // with headers set, the view reads it here
   soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
@@ -122,9 +128,10 @@ void Shell::create_windows() {
   for (const WindowSpec& spec : window_table()) create_window(spec);
 }
 
-Shell::View& Shell::create_window(const WindowSpec& spec) {
+Shell::View& Shell::create_window(const WindowSpec& spec, std::string_view query) {
   auto view = std::make_unique<View>();
   view->label = std::string(spec.label);
+  view->overlay = spec.overlay;
   view->shell = this;
 
   view->content = webkit_user_content_manager_new();
@@ -144,28 +151,70 @@ Shell::View& Shell::create_window(const WindowSpec& spec) {
                    }),
                    view.get());
 
-  // Every view after the first shares the first one's web process.
-  WebKitWebView* related = views_.empty() ? nullptr : views_.begin()->second->web_view;
-  GObject* web_view =
-      related != nullptr
-          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                                  view->content, "is-controlled-by-automation", options_.automation, nullptr))
-          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                  view->content, "is-controlled-by-automation", options_.automation,
-                                  nullptr));
+  // Every view after the first shares the first one's web process: eleven windows, one renderer.
+  WebKitWebView* related = first_view_;
+  // A related view inherits being driven by automation from the first one.
+  GObject* web_view = related != nullptr
+                          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                  "user-content-manager", view->content, nullptr))
+                          : G_OBJECT(g_object_new(
+                                WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                view->content, "is-controlled-by-automation", options_.automation, nullptr));
   view->web_view = WEBKIT_WEB_VIEW(web_view);
+  gtk_widget_set_size_request(GTK_WIDGET(view->web_view), 1, 1);  // overlays shrink to their content
+  if (first_view_ == nullptr) first_view_ = view->web_view;
   WebKitSettings* settings = webkit_web_view_get_settings(view->web_view);
   webkit_settings_set_enable_developer_extras(settings, options_.automation);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
   g_signal_connect(view->web_view, "decide-policy", G_CALLBACK(keep_navigation_inside), nullptr);
+  g_signal_connect(view->web_view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     auto* target = static_cast<View*>(data);
+                     if (event == WEBKIT_LOAD_STARTED) target->document_ready = false;
+                     if (event == WEBKIT_LOAD_COMMITTED) target->shell->document_committed(*target);
+                   }),
+                   view.get());
 
-  view->window = GTK_WINDOW(gtk_application_window_new(application_));
+  if (spec.mouse_through) {
+    // Clicks must reach the game below. A framing window manager ignores the empty input shape of the
+    // windows it frames (the frame keeps taking clicks), so these two are override-redirect windows,
+    // which no window manager frames or stacks.
+    view->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_POPUP));
+    gtk_application_add_window(application_, view->window);
+  } else {
+    view->window = GTK_WINDOW(gtk_application_window_new(application_));
+  }
   gtk_window_set_title(view->window, std::string(spec.title).c_str());
   gtk_window_set_default_size(view->window, spec.width, spec.height);
   gtk_window_set_resizable(view->window, FALSE);
+  if (spec.overlay) {
+    GtkWidget* widget = GTK_WIDGET(view->window);
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) {
+      gtk_widget_set_visual(widget, rgba);
+    }
+    gtk_widget_set_app_paintable(widget, TRUE);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view->web_view, &clear);
+    gtk_window_set_decorated(view->window, FALSE);
+    gtk_window_set_keep_above(view->window, TRUE);
+    gtk_window_set_skip_taskbar_hint(view->window, TRUE);
+    gtk_window_set_skip_pager_hint(view->window, TRUE);
+    gtk_window_set_accept_focus(view->window, FALSE);
+    gtk_window_set_focus_on_map(view->window, FALSE);
+    gtk_window_set_type_hint(view->window, GDK_WINDOW_TYPE_HINT_UTILITY);
+    view->topmost = true;
+  }
+  g_signal_connect(view->window, "configure-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* event, gpointer data) -> gboolean {
+                     auto* target = static_cast<View*>(data);
+                     target->shell->notify_geometry(*target, *event);
+                     return FALSE;
+                   }),
+                   view.get());
   gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->web_view));
 
-  const std::string uri = std::string(kAppOrigin) + std::string(spec.document);
+  std::string uri = std::string(kAppOrigin) + std::string(spec.document);
+  if (!query.empty()) uri += "?" + std::string(query);
   webkit_web_view_load_uri(view->web_view, uri.c_str());
   gtk_widget_show_all(GTK_WIDGET(view->window));
 
@@ -186,17 +235,24 @@ GtkWindow* Shell::window(const std::string& label) const {
   return it == views_.end() ? nullptr : it->second->window;
 }
 
-std::vector<std::string> Shell::labels() const {
-  std::vector<std::string> result;
-  for (const auto& [label, view] : views_) result.push_back(label);
-  return result;
-}
-
 void Shell::deliver(const std::string& label, const std::string& script) {
   const auto it = views_.find(label);
   if (it == views_.end()) return;
-  webkit_web_view_evaluate_javascript(it->second->web_view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr);
+  View& view = *it->second;
+  // Until the document's start script has run there is nobody to receive the event: hold it.
+  if (!view.document_ready) {
+    view.held_events.push_back(script);
+    return;
+  }
+  webkit_web_view_evaluate_javascript(view.web_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+void Shell::document_committed(View& view) {
+  view.document_ready = true;
+  auto held = std::move(view.held_events);
+  view.held_events.clear();
+  for (const auto& script : held) deliver(view.label, script);
 }
 
 void Shell::broadcast(const std::string& event, const std::string& payload_json, const std::string& sender) {
@@ -255,6 +311,14 @@ void Shell::on_message(View& view, JSCValue* value, WebKitScriptMessageReply* re
     if (on_exit_request) on_exit_request(code);
     return;
   }
+  if (kind == "window") {
+    auto answer = window_operation(view, message);
+    if (answer.ok())
+      pending->value(answer.value());
+    else
+      pending->error(answer.error().text);
+    return;
+  }
   if (kind == "restart") {
     pending->value(nullptr);
     if (on_restart_request) on_restart_request();
@@ -274,6 +338,208 @@ WebKitWebView* Shell::on_automation_create_view(WebKitAutomationSession*, gpoint
   auto* self = static_cast<Shell*>(data);
   const auto it = self->views_.find("main");
   return it == self->views_.end() ? nullptr : it->second->web_view;
+}
+
+// --- windows::WindowHost ---
+
+namespace {
+
+int scale_of(GtkWindow* window) {
+  return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window)));
+}
+
+// The user cannot resize our windows, but the program can: a window that is not resizable takes the
+// size it is asked for only through its default size.
+void resize(GtkWindow* window, int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  gtk_window_set_default_size(window, width, height);
+  gtk_window_resize(window, width, height);
+}
+
+bool safe_query(std::string_view query) {
+  return std::ranges::all_of(query, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '=' || c == '&' || c == '-' || c == '_';
+  });
+}
+
+Json monitors_of(GdkDisplay* display) {
+  Json list = Json::array();
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    const char* model = gdk_monitor_get_model(monitor);
+    list.push_back({{"name", model != nullptr ? model : ""},
+                    {"x", area.x * scale},
+                    {"y", area.y * scale},
+                    {"width", area.width * scale},
+                    {"height", area.height * scale},
+                    {"scaleFactor", scale},
+                    {"primary", monitor == primary}});
+  }
+  return list;
+}
+
+}  // namespace
+
+std::vector<std::string> Shell::labels() const {
+  std::vector<std::string> result;
+  for (const auto& [label, view] : views_) result.push_back(label);
+  return result;
+}
+
+std::optional<platform::NativeWindow> Shell::native_window(const std::string& label) const {
+  GtkWindow* target = window(label);
+  if (target == nullptr) return std::nullopt;
+  const platform::NativeWindow id = platform::native_window_of(gtk_widget_get_window(GTK_WIDGET(target)));
+  return id != 0 ? std::optional(id) : std::nullopt;
+}
+
+double Shell::scale_factor(const std::string& label) const {
+  GtkWindow* target = window(label);
+  return target != nullptr ? scale_of(target) : 1.0;
+}
+
+std::optional<windows::Rect> Shell::outer_rect(const std::string& label) const {
+  GtkWindow* target = window(label);
+  GdkWindow* native = target != nullptr ? gtk_widget_get_window(GTK_WIDGET(target)) : nullptr;
+  if (native == nullptr) return std::nullopt;
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(native, &frame);
+  const int s = scale_of(target);
+  return windows::Rect{frame.x * s, frame.y * s, frame.width * s, frame.height * s};
+}
+
+bool Shell::set_outer_rect(const std::string& label, const windows::Rect& rect) {
+  GtkWindow* target = window(label);
+  if (target == nullptr || gtk_widget_get_window(GTK_WIDGET(target)) == nullptr) return false;
+  const int s = scale_of(target);
+  gtk_window_move(target, rect.x / s, rect.y / s);
+  resize(target, rect.width / s, rect.height / s);
+  return true;
+}
+
+bool Shell::is_topmost(const std::string& label) const {
+  const auto it = views_.find(label);
+  return it != views_.end() && it->second->topmost;
+}
+
+bool Shell::put_on_top(const std::string& label) {
+  const auto it = views_.find(label);
+  GdkWindow* native = it != views_.end() ? gtk_widget_get_window(GTK_WIDGET(it->second->window)) : nullptr;
+  if (native == nullptr) return false;
+  gtk_window_set_keep_above(it->second->window, FALSE);
+  gtk_window_set_keep_above(it->second->window, TRUE);
+  gdk_window_raise(native);  // restacks without activating
+  it->second->topmost = true;
+  return true;
+}
+
+Status Shell::place_overlays_first() {
+  for (const char* label : {"overlay", "lobby", "combat"}) {
+    GtkWindow* target = window(label);
+    if (target == nullptr) continue;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(target));
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    if (primary == nullptr) continue;
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(primary, &area);
+    const int s = gdk_monitor_get_scale_factor(primary);
+    const auto outer = outer_rect(label);
+    if (!outer) return Error{fmt::format("окно {}: размер не узнать", label)};
+    const windows::Monitor monitor{area.x * s, area.y * s, area.width * s, static_cast<double>(s)};
+    const auto place = windows::first_placement(label, monitor, {outer->width, outer->height});
+    if (!place || !set_outer_rect(label, {place->x, place->y, outer->width, outer->height})) {
+      return Error{fmt::format("окно {}: не сдвинуть", label)};
+    }
+  }
+  return success();
+}
+
+Status Shell::let_mouse_through() {
+  for (const char* label : {"board", "oppboard"}) {
+    GtkWindow* target = window(label);
+    if (target == nullptr) continue;
+    if (gtk_widget_get_window(GTK_WIDGET(target)) == nullptr)
+      return Error{fmt::format("окно {} не показано", label)};
+    // An empty input region: the toolkit keeps it across re-realisation and size changes.
+    cairo_region_t* nothing = cairo_region_create();
+    gtk_widget_input_shape_combine_region(GTK_WIDGET(target), nothing);
+    cairo_region_destroy(nothing);
+  }
+  return success();
+}
+
+void Shell::notify_geometry(View& view, const GdkEventConfigure& event) {
+  const int s = scale_of(view.window);
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(view.window));
+  GdkRectangle frame{event.x, event.y, event.width, event.height};
+  if (native != nullptr) gdk_window_get_frame_extents(native, &frame);
+  const windows::Rect now{frame.x * s, frame.y * s, event.width * s, event.height * s};
+  if (!view.geometry || view.geometry->x != now.x || view.geometry->y != now.y) {
+    send_to(view.label, "window-moved", Json{{"x", now.x}, {"y", now.y}}.dump(), view.label);
+  }
+  if (!view.geometry || view.geometry->width != now.width || view.geometry->height != now.height) {
+    send_to(view.label, "window-resized", Json{{"width", now.width}, {"height", now.height}}.dump(),
+            view.label);
+  }
+  view.geometry = now;
+}
+
+Result<Json> Shell::window_operation(View& view, const Json& message) {
+  const std::string op = message.value("op", "");
+  GtkWindow* target = view.window;
+  const int s = scale_of(target);
+  if (op == "scaleFactor") return Json(s);
+  if (op == "outerPosition" || op == "outerSize") {
+    const auto rect = outer_rect(view.label);
+    if (!rect) return Error{"не удалось узнать положение окна"};
+    return op == "outerPosition" ? Json{{"x", rect->x}, {"y", rect->y}}
+                                 : Json{{"width", rect->width}, {"height", rect->height}};
+  }
+  if (op == "setPosition" && message.contains("x") && message.contains("y")) {
+    gtk_window_move(target, message["x"].get<int>() / s, message["y"].get<int>() / s);
+    return Json(nullptr);
+  }
+  if (op == "setSize" && message.contains("width") && message.contains("height")) {
+    resize(target, message["width"].get<int>() / s, message["height"].get<int>() / s);
+    return Json(nullptr);
+  }
+  if (op == "setFocusable") {
+    gtk_window_set_accept_focus(target, message.value("focusable", false) ? TRUE : FALSE);
+    return Json(nullptr);
+  }
+  if (op == "focus") {
+    gtk_window_present(target);
+    return Json(nullptr);
+  }
+  if (op == "monitors") return monitors_of(gtk_widget_get_display(GTK_WIDGET(target)));
+  if (op == "exists") return Json(window(message.value("label", "")) != nullptr);
+  if (op == "startDrag") {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(target));
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, &x, &y);
+    gtk_window_begin_move_drag(target, 1, x, y, GDK_CURRENT_TIME);
+    return Json(nullptr);
+  }
+  if (op == "create") {
+    const std::string label = message.value("label", "");
+    const std::string query = message.value("query", "");
+    const std::string title = message.value("title", "Vantrel");
+    if (!label.starts_with("buff-") || label.size() > 64 || !safe_query(label) || !safe_query(query)) {
+      return Error{fmt::format("окно {} создавать нельзя", label)};
+    }
+    if (window(label) != nullptr) return Error{fmt::format("окно {} уже есть", label)};
+    const WindowSpec spec{
+        label, "/overlay.html", title, message.value("width", 160), message.value("height", 48), true};
+    create_window(spec, query);
+    return Json(nullptr);
+  }
+  return Error{fmt::format("неизвестная операция окна: {}", op)};
 }
 
 }  // namespace vantrel::shell

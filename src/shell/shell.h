@@ -12,6 +12,7 @@
 
 #include "commands/dispatcher.h"
 #include "shell/window_table.h"
+#include "windows/window_host.h"
 
 namespace vantrel::shell {
 
@@ -23,12 +24,26 @@ struct ShellOptions {
 
 // The program's windows: one web view each, documents from the embedded assets, the command channel
 // and the events between the back end and the documents.
-class Shell {
+class Shell final : public windows::WindowHost {
  public:
   Shell(GtkApplication* application, const commands::Dispatcher& dispatcher, ShellOptions options);
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
+
+  // windows::WindowHost
+  std::vector<std::string> labels() const override;
+  std::optional<platform::NativeWindow> native_window(const std::string& label) const override;
+  double scale_factor(const std::string& label) const override;
+  std::optional<windows::Rect> outer_rect(const std::string& label) const override;
+  bool set_outer_rect(const std::string& label, const windows::Rect& rect) override;
+  bool is_topmost(const std::string& label) const override;
+  bool put_on_top(const std::string& label) override;
+
+  // Start-up: the first places of "lobby", "overlay" and "combat" on the primary monitor, then the
+  // mouse transparency of "board" and "oppboard".
+  Status place_overlays_first();
+  Status let_mouse_through();
 
   // Creates and shows every window of the table, in order.
   void create_windows();
@@ -41,7 +56,6 @@ class Shell {
                const std::string& sender);
 
   GtkWindow* window(const std::string& label) const;
-  std::vector<std::string> labels() const;
 
   // What the documents' exit and restart requests do.
   std::function<void(int code)> on_exit_request;
@@ -50,13 +64,21 @@ class Shell {
  private:
   struct View {
     std::string label;
+    bool overlay = false;
+    bool topmost = false;
+    std::optional<windows::Rect> geometry;  // last place and size told to the document
+    bool document_ready = false;            // its start script has run
+    std::vector<std::string> held_events;   // events that arrived before that
     GtkWindow* window = nullptr;
     WebKitWebView* web_view = nullptr;
     WebKitUserContentManager* content = nullptr;
     Shell* shell = nullptr;
   };
 
-  View& create_window(const WindowSpec& spec);
+  View& create_window(const WindowSpec& spec, std::string_view query = {});
+  Result<commands::Json> window_operation(View& view, const commands::Json& message);
+  void notify_geometry(View& view, const GdkEventConfigure& event);
+  void document_committed(View& view);
   void deliver(const std::string& label, const std::string& script);
   void on_message(View& view, JSCValue* value, WebKitScriptMessageReply* reply);
   static void serve_asset(WebKitURISchemeRequest* request, gpointer shell);
@@ -66,6 +88,7 @@ class Shell {
   const commands::Dispatcher& dispatcher_;
   ShellOptions options_;
   WebKitWebContext* context_ = nullptr;
+  WebKitWebView* first_view_ = nullptr;
   std::map<std::string, std::unique_ptr<View>> views_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -10,10 +10,15 @@ struct WindowSpec {
   std::string_view label;
   std::string_view document;  // URL path of the document it loads
   std::string_view title;
-  int width;     // logical pixels
-  int height;    // logical pixels
-  bool overlay;  // transparent, frameless, above the game, no taskbar entry, never focused
+  int width;                   // logical pixels
+  int height;                  // logical pixels
+  bool overlay;                // transparent, frameless, above the game, no taskbar entry, never focused
+  bool mouse_through = false;  // clicks pass to the window below
 };
+
+// The spec of a window the documents create at run time ("buff-<kind>").
+WindowSpec runtime_overlay_spec(std::string_view label, std::string_view document, std::string_view title,
+                                int width, int height);
 
 // The window set, in creation order.
 std::span<const WindowSpec> window_table();

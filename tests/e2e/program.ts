@@ -1,5 +1,5 @@
 // Starting and watching the real program for end-to-end tests: each test gets its own per-user folders.
-import { spawn, type ChildProcess } from 'node:child_process';
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -70,16 +70,40 @@ export function programPids(): number[] {
   return pids;
 }
 
-/** Ends every running copy of the program at once (the test's clean-up). */
-export async function killPrograms(): Promise<void> {
+function signalPrograms(signal: NodeJS.Signals): void {
   for (const pid of programPids()) {
     try {
-      process.kill(pid, 'SIGKILL');
+      process.kill(pid, signal);
     } catch {
       // already gone
     }
   }
-  await waitFor(() => programPids().length === 0, 'the program to end');
+}
+
+/** Whether a program still owns the single-instance name on the session bus. */
+function ownsBusName(): boolean {
+  const answer = spawnSync('dbus-send', [
+    '--session',
+    '--print-reply',
+    '--dest=org.freedesktop.DBus',
+    '/org/freedesktop/DBus',
+    'org.freedesktop.DBus.NameHasOwner',
+    'string:org.vantrel.Vantrel',
+  ]);
+  return answer.stdout.toString().includes('boolean true');
+}
+
+/** Ends every running copy of the program (the test's clean-up): politely, then by force, and waits
+ * until the session bus has let go of its name, so that the next start is a first start. */
+export async function killPrograms(): Promise<void> {
+  signalPrograms('SIGTERM');
+  try {
+    await waitFor(() => programPids().length === 0, 'the program to end', 5000);
+  } catch {
+    signalPrograms('SIGKILL');
+    await waitFor(() => programPids().length === 0, 'the program to die');
+  }
+  await waitFor(() => !ownsBusName(), 'the bus to release the program name');
 }
 
 /** Starts the program directly (not through the driver); resolves with its exit status. */
@@ -109,11 +133,30 @@ export class StandInGame {
     await waitFor(() => this.output.includes('ready'), 'the stand-in game window');
   }
 
-  async send(command: string): Promise<void> {
+  /** Sends one command; resolves with the lines it printed before its "ok". */
+  async send(command: string): Promise<string[]> {
     const before = this.answered;
+    const start = this.output.length;
     this.child.stdin!.write(`${command}\n`);
     await waitFor(() => (this.output.match(/^ok$/gm)?.length ?? 0) > before, `"${command}" to be done`);
     this.answered += 1;
+    return this.output
+      .slice(start)
+      .split('\n')
+      .filter((line) => line !== '' && line !== 'ok' && line !== 'ready');
+  }
+
+  /** The screen rectangle of a top-level window by its title, or null. */
+  async find(title: string): Promise<{ x: number; y: number; width: number; height: number } | null> {
+    const [line] = await this.send(`find ${title}`);
+    const match = /^at (-?\d+) (-?\d+) (\d+) (\d+)$/.exec(line ?? '');
+    return match ? { x: +match[1]!, y: +match[2]!, width: +match[3]!, height: +match[4]! } : null;
+  }
+
+  /** Titles of the top-level windows from the bottom of the stack to the top. */
+  async stack(): Promise<string[]> {
+    const [line] = await this.send('stack');
+    return (line ?? '').replace(/^stack /, '').split('|');
   }
 
   close(): void {

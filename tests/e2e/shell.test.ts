@@ -109,7 +109,16 @@ describe('the document security policy', () => {
       const script = document.createElement('script');
       script.textContent = 'window.__inlineRan = true;';
       document.body.appendChild(script);
-      setTimeout(() => done({ evalBlocked, inlineRan: window.__inlineRan === true, violations }), 300);
+      // Violation reports arrive in a later task; wait for both (eval and the inline script) or give up.
+      const started = Date.now();
+      const report = () => {
+        if (violations.length >= 2 || Date.now() - started > 3000) {
+          done({ evalBlocked, inlineRan: window.__inlineRan === true, violations });
+        } else {
+          setTimeout(report, 50);
+        }
+      };
+      report();
     `);
     expect(outcome.evalBlocked).toBe(true);
     expect(outcome.inlineRan).toBe(false);

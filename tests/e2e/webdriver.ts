@@ -1,5 +1,6 @@
 // A small WebDriver client for driving the real program through WebKitWebDriver.
 import { spawn, type ChildProcess } from 'node:child_process';
+import { openSync } from 'node:fs';
 import { createServer } from 'node:net';
 
 async function freePort(): Promise<number> {
@@ -31,9 +32,11 @@ export class WebDriverSession {
   /** Starts WebKitWebDriver and, through it, the program. */
   static async start(options: DriverOptions): Promise<WebDriverSession> {
     const port = await freePort();
+    // The program's own output goes through the driver; keep it when asked (VANTREL_E2E_LOG=file).
+    const log = process.env.VANTREL_E2E_LOG ? openSync(process.env.VANTREL_E2E_LOG, 'a') : 'ignore';
     const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
       env: options.env,
-      stdio: 'ignore',
+      stdio: ['ignore', log, log],
     });
     const base = `http://127.0.0.1:${port}`;
     for (let attempt = 0; ; attempt += 1) {
@@ -72,8 +75,13 @@ export class WebDriverSession {
 
   /** Waits until the page's bridge is ready. */
   async waitForBridge(): Promise<void> {
-    for (let attempt = 0; attempt < 200; attempt += 1) {
-      if (await this.execute<boolean>('return typeof window.__vantrel === "object";')) return;
+    // A loaded machine can take a while to start the web process.
+    for (let attempt = 0; attempt < 600; attempt += 1) {
+      try {
+        if (await this.execute<boolean>('return typeof window.__vantrel === "object";')) return;
+      } catch {
+        // the document is still loading
+      }
       await sleep(50);
     }
     throw new Error('the document never exposed its bridge');

@@ -1,7 +1,15 @@
 // A stand-in for the game's window, for tests and demos: an X11 window titled "Hearthstone" whose
 // WM_CLASS names "hearthstone.exe". It obeys one command per line on its standard input:
 //   move X Y | resize W H | minimize | restore | focus | quit
+//   rect          -> "rect X Y W H", its client area on the screen
+//   stack         -> "stack T1|T2|...", titles of the top-level windows from bottom to top
+//   click X Y     -> "clicked" when a primary click at that screen point reached this window, else "missed"
+//   find TITLE    -> "at X Y W H" of the top-level window with that title, or "none"
 // and answers each with "ok" (after "ready" once the window is shown).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -11,6 +19,25 @@
 namespace {
 
 GtkWindow* window = nullptr;
+bool clicked = false;
+
+// The window's title as the desktop shows it (UTF-8).
+std::string title_of(Display* x, Window target) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* raw = nullptr;
+  std::string title;
+  if (XGetWindowProperty(x, target, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(x, "UTF8_STRING", False), &type, &format, &items, &after,
+                         &raw) == Success &&
+      raw != nullptr) {
+    title.assign(reinterpret_cast<char*>(raw), items);
+    XFree(raw);
+  }
+  return title;
+}
 
 void answer(const char* text) {
   std::printf("%s\n", text);
@@ -35,10 +62,72 @@ gboolean on_line(GIOChannel* channel, GIOCondition, gpointer) {
   } else if (command == "resize" && line >> a >> b) {
     gtk_window_resize(window, a, b);
   } else if (command == "minimize") {
+    // A window manager unmaps an iconified window; without one, unmap it ourselves.
     gtk_window_iconify(window);
+    gtk_widget_hide(GTK_WIDGET(window));
   } else if (command == "restore") {
+    gtk_widget_show(GTK_WIDGET(window));
     gtk_window_deiconify(window);
     gtk_window_present(window);
+  } else if (command == "rect") {
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window)), &x, &y);
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window));
+    std::printf("rect %d %d %d %d\n", x * scale, y * scale,
+                gtk_widget_get_allocated_width(GTK_WIDGET(window)) * scale,
+                gtk_widget_get_allocated_height(GTK_WIDGET(window)) * scale);
+  } else if (command == "stack") {
+    Display* x = gdk_x11_get_default_xdisplay();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::string titles;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+      for (unsigned i = 0; i < count; ++i) {
+        const std::string name = title_of(x, children[i]);
+        if (!name.empty()) titles += (titles.empty() ? "" : "|") + name;
+      }
+      XFree(children);
+    }
+    std::printf("stack %s\n", titles.c_str());
+  } else if (command == "find") {
+    std::string title;
+    std::getline(line >> std::ws, title);
+    Display* x = gdk_x11_get_default_xdisplay();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::string found = "none";
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+      for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (title_of(x, children[i]) == title && XGetWindowAttributes(x, children[i], &attributes) != 0) {
+          found = "at " + std::to_string(attributes.x) + " " + std::to_string(attributes.y) + " " +
+                  std::to_string(attributes.width) + " " + std::to_string(attributes.height);
+        }
+      }
+      XFree(children);
+    }
+    std::printf("%s\n", found.c_str());
+  } else if (command == "click" && line >> a >> b) {
+    Display* x = gdk_x11_get_default_xdisplay();
+    clicked = false;
+    XTestFakeMotionEvent(x, -1, a, b, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XFlush(x);
+    g_timeout_add(
+        400,
+        +[](gpointer) -> gboolean {
+          answer(clicked ? "clicked" : "missed");
+          answer("ok");
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    return G_SOURCE_CONTINUE;
   } else if (command == "focus") {
     gtk_window_present(window);
   } else if (command == "quit") {
@@ -62,6 +151,12 @@ int main(int argc, char** argv) {
   gtk_window_set_title(window, "Hearthstone");
   gtk_window_set_default_size(window, 1024, 768);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_widget_add_events(GTK_WIDGET(window), GDK_BUTTON_PRESS_MASK);
+  g_signal_connect(window, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+                     clicked = true;
+                     return FALSE;
+                   }),
+                   nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
                      answer("ready");
                      return FALSE;

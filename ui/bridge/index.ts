@@ -28,6 +28,11 @@ function deliver(event: string, payload: unknown, sender: string): void {
   for (const listener of [...(listeners.get(event) ?? [])]) listener(payload, sender);
 }
 
+/** The wire in use. */
+export function currentTransport(): Transport {
+  return wire();
+}
+
 /** Replaces the wire (tests install a double here). */
 export function useTransport(next: Transport): void {
   transport = next;

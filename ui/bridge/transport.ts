@@ -5,7 +5,8 @@ export type BridgeMessage =
   | { kind: 'invoke'; name: string; args: Record<string, unknown> }
   | { kind: 'emit'; event: string; payload: unknown; to?: string }
   | { kind: 'exit'; code: number }
-  | { kind: 'restart' };
+  | { kind: 'restart' }
+  | ({ kind: 'window'; op: string } & Record<string, unknown>);
 
 export type EventSink = (event: string, payload: unknown, sender: string) => void;
 

@@ -1,0 +1,168 @@
+// The window set and the window commands against a stand-in game window, under Xvfb (no window manager).
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { WebDriverSession } from './webdriver';
+import { StandInGame, UserFolders, killPrograms, programBinary, waitFor } from './program';
+
+const overlayTitles = {
+  overlay: 'Vantrel — подсказки',
+  lobby: 'Vantrel — рейтинги лобби',
+  history: 'Vantrel — история игр',
+  combat: 'Vantrel — бой',
+  oppboard: 'Vantrel — стол соперника',
+  'damage-me': 'Vantrel — урон моего стола',
+  'damage-opponent': 'Vantrel — урон стола соперника',
+  turn: 'Vantrel — ход',
+  board: 'Vantrel — рамки',
+};
+
+let folders: UserFolders;
+let page: WebDriverSession;
+let game: StandInGame | null = null;
+
+beforeEach(async () => {
+  folders = new UserFolders();
+  page = await WebDriverSession.start({ binary: programBinary, env: folders.env });
+  await page.waitForBridge();
+});
+
+afterEach(async () => {
+  game?.close();
+  game = null;
+  await page.close();
+  await killPrograms();
+  folders.remove();
+});
+
+async function startGame(): Promise<StandInGame> {
+  game = new StandInGame(folders.env);
+  await game.ready();
+  await game.send('move 0 0');
+  await game.send('resize 1024 768');
+  return game;
+}
+
+const windowOp = (op: string, args: Record<string, unknown> = {}) =>
+  page.executeAsync<unknown>(
+    `const [op, args, done] = arguments;
+     window.__vantrel.window[op](...args).then(done, (e) => done({ error: e.message }));`,
+    [op, Object.values(args)],
+  );
+
+describe('the window set', () => {
+  it('opens the ten windows, the three anchored overlays placed on the primary monitor', async () => {
+    for (const label of ['main', ...Object.keys(overlayTitles)]) {
+      expect(await windowOp('windowExists', { label })).toBe(true);
+    }
+    expect(await windowOp('windowExists', { label: 'nope' })).toBe(false);
+    const [monitor] = (await windowOp('monitors')) as { width: number; primary: boolean }[];
+    expect(monitor).toMatchObject({ x: 0, y: 0, width: 1280, height: 800, scaleFactor: 1, primary: true });
+
+    const probe = await startGame();
+    await probe.send('minimize'); // out of the way of nothing, but keeps the stack simple
+    expect(await probe.find(overlayTitles.lobby)).toMatchObject({ x: 16, y: 96 });
+    expect(await probe.find(overlayTitles.overlay)).toEqual({
+      x: 1280 - 16 - 380,
+      y: 96,
+      width: 380,
+      height: 560,
+    });
+    expect(await probe.find(overlayTitles.combat)).toMatchObject({ x: (1280 - 360) / 2, y: 8 });
+  });
+
+  it('creates buff windows at run time and refuses other labels', async () => {
+    expect(
+      await windowOp('createOverlayWindow', {
+        options: { label: 'buff-blood-gem', query: 'slot=1', title: 'Vantrel — баф', width: 160, height: 48 },
+      }),
+    ).toBeNull();
+    expect(await windowOp('windowExists', { label: 'buff-blood-gem' })).toBe(true);
+    expect(
+      await windowOp('createOverlayWindow', { options: { label: 'main2', title: 'x', width: 1, height: 1 } }),
+    ).toEqual({ error: 'окно main2 создавать нельзя' });
+    const probe = await startGame();
+    await waitFor(async () => (await probe.find('Vantrel — баф')) !== null, 'the buff window');
+  });
+});
+
+describe('game_window', () => {
+  it('follows the game window: absent, shown, focused, minimised', async () => {
+    expect(await page.invoke('game_window')).toEqual({ ok: null });
+    const probe = await startGame();
+    await probe.send('move 40 30');
+    await probe.send('focus');
+    const [rect] = await probe.send('rect');
+    const [, x, y, width, height] = rect!.split(' ').map(Number);
+    await waitFor(async () => {
+      const answer = (await page.invoke('game_window')).ok as { x: number } | null;
+      return answer?.x === x;
+    }, 'the moved game window');
+    expect(await page.invoke('game_window')).toEqual({
+      ok: { x, y, width, height, focused: true, minimized: false },
+    });
+
+    await page.execute('window.__vantrel.window.focusWindow(); return null;');
+    await waitFor(
+      async () => ((await page.invoke('game_window')).ok as { focused: boolean }).focused,
+      'ours',
+    );
+
+    await probe.send('minimize');
+    expect(await page.invoke('game_window')).toEqual({
+      ok: { x: 0, y: 0, width: 0, height: 0, focused: false, minimized: true },
+    });
+    probe.close();
+    game = null;
+    await waitFor(async () => (await page.invoke('game_window')).ok === null, 'the game to close');
+  });
+});
+
+describe('fit_overlay', () => {
+  it('keeps the right edge, or the left edge when asked', async () => {
+    const before = (await windowOp('outerPosition')) as { x: number; y: number };
+    const size = (await windowOp('outerSize')) as { width: number };
+    const right = before.x + size.width;
+    expect(await page.invoke('fit_overlay', { width: 300, height: 100 })).toEqual({ ok: null });
+    await waitFor(async () => ((await windowOp('outerSize')) as { width: number }).width === 300, 'the fit');
+    const after = (await windowOp('outerPosition')) as { x: number; y: number };
+    expect(after).toEqual({ x: right - 300, y: before.y });
+
+    expect(await page.invoke('fit_overlay', { width: 200.5, height: 50, left: true })).toEqual({ ok: null });
+    await waitFor(
+      async () => ((await windowOp('outerSize')) as { width: number }).width === 201,
+      'the left fit',
+    );
+    expect(await windowOp('outerPosition')).toEqual(after);
+    expect(await windowOp('outerSize')).toEqual({ width: 201, height: 50 });
+  });
+});
+
+describe('raise_overlays and the mouse', () => {
+  it('does nothing without a game, lifts overlays above it, and lets clicks through the board', async () => {
+    const probe = await startGame();
+    await probe.send('minimize');
+    probe.close();
+    game = null;
+    await waitFor(async () => (await page.invoke('game_window')).ok === null, 'no game');
+    const helper = new StandInGame(folders.env); // only to read the stack; its title differs from the game's
+    expect(await page.invoke('raise_overlays')).toEqual({ ok: null });
+    helper.close();
+
+    const live = await startGame();
+    await live.send('focus');
+    const below = await live.stack();
+    expect(below.indexOf('Hearthstone')).toBeGreaterThan(below.indexOf(overlayTitles.board));
+
+    expect(await page.invoke('raise_overlays')).toEqual({ ok: null });
+    const above = await live.stack();
+    for (const title of Object.values(overlayTitles)) {
+      expect(above.indexOf(title), title).toBeGreaterThan(above.indexOf('Hearthstone'));
+    }
+    // The other overlays gather near the board's top left corner; its bottom right is the board's alone.
+    const board = (await live.find(overlayTitles.board))!;
+    const overlay = (await live.find(overlayTitles.overlay))!;
+    expect(await live.send(`click ${board.x + board.width - 100} ${board.y + board.height - 50}`)).toEqual([
+      'clicked',
+    ]);
+    expect(await live.send(`click ${overlay.x + 20} ${overlay.y + 20}`)).toEqual(['missed']);
+  });
+});
