@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "game/lossy_text.h"
+#include "platform/byte_search.h"
 #include "platform/read_file.h"
 #include "util/text.h"
 
@@ -25,15 +25,13 @@ constexpr std::string_view kSpectatorMarks[] = {"Begin Spectating", "Start Spect
 // Every spectator mark contains it; lines without it or CREATE_GAME need no closer look.
 constexpr std::string_view kSpectatorCommon = "Spectat";
 
-using Searcher = std::boyer_moore_horspool_searcher<std::string_view::const_iterator>;
-
 class Scan {
  public:
   // Looks at the complete lines of `block`, which begins at a line start at file offset `base`.
   void complete_lines(std::string_view block, std::uint64_t base) {
     std::size_t from = 0;
-    std::size_t create = find(block, from, create_game_);
-    std::size_t spectator = find(block, from, spectator_);
+    std::size_t create = platform::find_bytes(block, kCreateGame, from);
+    std::size_t spectator = platform::find_bytes(block, kSpectatorCommon, from);
     while (from < block.size()) {
       const std::size_t hit = std::min(create, spectator);
       if (hit == std::string_view::npos) return;
@@ -42,20 +40,14 @@ class Scan {
       const std::size_t line_end = block.find('\n', hit);  // the block ends with "\n"
       examine(block.substr(line_start, line_end - line_start), base + line_start);
       from = line_end + 1;
-      if (create < from) create = find(block, from, create_game_);
-      if (spectator < from) spectator = find(block, from, spectator_);
+      if (create < from) create = platform::find_bytes(block, kCreateGame, from);
+      if (spectator < from) spectator = platform::find_bytes(block, kSpectatorCommon, from);
     }
   }
 
   GameEntry result() && { return std::move(entry_); }
 
  private:
-  static std::size_t find(std::string_view block, std::size_t from, const Searcher& searcher) {
-    if (from >= block.size()) return std::string_view::npos;
-    const auto [at, end] = searcher(block.begin() + static_cast<std::ptrdiff_t>(from), block.end());
-    return at == block.end() ? std::string_view::npos : static_cast<std::size_t>(at - block.begin());
-  }
-
   void examine(std::string_view line, std::uint64_t offset) {
     if (line.size() + 1 > kLongestLine) return;
     if (text::trim_end(line).ends_with(kCreateGame) && line.find(kGameStart) != std::string_view::npos) {
@@ -68,8 +60,6 @@ class Scan {
     }
   }
 
-  Searcher create_game_{kCreateGame.begin(), kCreateGame.end()};
-  Searcher spectator_{kSpectatorCommon.begin(), kSpectatorCommon.end()};
   std::optional<std::string> spectator_line_;
   GameEntry entry_;
 };
