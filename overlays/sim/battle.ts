@@ -225,7 +225,6 @@ export class Battle {
     if (!this.lookup.has(cardId)) throw new Error(missingCardMessage(cardId));
     const count = Math.min(n, BOARD_LIMIT - side.present());
     if (count <= 0) return [];
-    const replacesSummoner = !summoner.trinket && !summoner.alive;
     const tokens: SimMinion[] = [];
     for (let i = 0; i < count; i++) {
       const token = this.token(cardId, side.index);
@@ -239,10 +238,42 @@ export class Battle {
         token.resetCharges();
       }
       token.attackNow = options.attackNow ?? false;
-      if (replacesSummoner) token.attacked = summoner.attacked;
       tokens.push(token);
     }
-    return this.place(side, this.summonIndex(side, summoner, options.right ?? false), tokens);
+    return this.placeFor(summoner, tokens, options.right ?? false);
+  }
+
+  /**
+   * Places ready-made minions where the summoner's tokens would go; those that stand in for a dead
+   * summoner take its attacked mark.
+   */
+  placeFor(summoner: SimMinion, minions: readonly SimMinion[], right = false): SimMinion[] {
+    const side = this.sideOf(summoner);
+    if (!summoner.trinket && !summoner.alive)
+      for (const minion of minions) minion.attacked = summoner.attacked;
+    return this.place(side, this.summonIndex(side, summoner, right), minions);
+  }
+
+  /**
+   * Summons minions that died once more, as fresh copies with their base keywords, attack and maximum
+   * health. A minion recorded at its death may show 0 health or less: its copy takes the card's health
+   * then, and never less than 1, since a copy that dies on arrival would summon nothing.
+   */
+  summonAgain(summoner: SimMinion, originals: readonly SimMinion[], right = false): SimMinion[] {
+    const side = this.sideOf(summoner);
+    const copies = originals.slice(0, Math.max(0, BOARD_LIMIT - side.present())).map((original) => {
+      const copy = this.createMinion(original.cardId, side.index);
+      const health = original.maxHealth > 0 ? original.maxHealth : (copy.card?.health ?? 1);
+      copy.attack = original.attack;
+      copy.health = copy.maxHealth = Math.max(1, health);
+      copy.setKeywords(original.baseKeywords);
+      copy.baseKeywords = original.baseKeywords;
+      copy.tier = original.tier;
+      copy.script = original.script;
+      copy.resetCharges();
+      return copy;
+    });
+    return this.placeFor(summoner, copies, right);
   }
 
   /** Moves the n hand minions (of the tribe, or any) with the highest attack or health right of the summoner. */
