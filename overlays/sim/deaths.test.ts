@@ -1,8 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { resolveDeaths } from './deaths';
+import { cardInfo } from './cards';
+import { MAX_DEATH_PASSES, resolveDeaths } from './deaths';
 import { makeEffectTables } from './effects';
 import { playCombat, type CombatResult } from './fight';
-import { minion, side, snapshot, testBattle } from './test-boards';
+import { seededRandom } from './random';
+import { createBattle } from './setup';
+import { minion, side, snapshot, testBattle, testLookup, testPools } from './test-boards';
 
 const filler = (n: number) => Array.from({ length: n }, (_, i) => minion(`F${i}`, 1, 5));
 
@@ -122,6 +125,38 @@ describe('after deaths', () => {
     const result: CombatResult = { outcome: 'tie', damage: 0 };
     playCombat(testBattle(board, tables), 0, { turn: 10, playersAlive: 8, duo: false }, result);
     expect(result).toEqual({ outcome: 'win', damage: 1 + 2 });
+  });
+});
+
+describe('a chain of deaths', () => {
+  it('that never ends gives the combat up instead of hanging', () => {
+    // A faulty entry: every death summons a copy that arrives dead.
+    const tables = makeEffectTables({
+      LOOP: { deathrattle: (b, self) => void b.summon(self, 'LOOP', 1, { stats: { attack: 1, health: 0 } }) },
+    });
+    const lookup = new Map(testLookup).set('LOOP', cardInfo({ attack: 1, health: 0 }));
+    const board = snapshot(side([minion('LOOP', 1, 1)]), side([minion('E', 1, 1)]));
+    const battle = createBattle(board, lookup, testPools, tables, seededRandom(1));
+    battle.destroy(battle.sides[0].board[0]!);
+    expect(() => resolveDeaths(battle)).toThrow(`больше ${MAX_DEATH_PASSES} проходов`);
+  });
+
+  it('that ends after many passes is played out', () => {
+    let left = MAX_DEATH_PASSES - 1;
+    const tables = makeEffectTables({
+      CHAIN: {
+        deathrattle: (b, self) => {
+          if (left-- > 0) b.summon(self, 'CHAIN', 1, { stats: { attack: 1, health: 0 } });
+        },
+      },
+    });
+    const lookup = new Map(testLookup).set('CHAIN', cardInfo({ attack: 1, health: 1 }));
+    const board = snapshot(side([minion('CHAIN', 1, 1), minion('A', 1, 1)]), side([minion('E', 1, 1)]));
+    const battle = createBattle(board, lookup, testPools, tables, seededRandom(1));
+    battle.destroy(battle.sides[0].board[0]!);
+    resolveDeaths(battle);
+    expect(battle.sides[0].board.map((m) => m.cardId)).toEqual(['A']);
+    expect(battle.sides[0].dead.length).toBe(MAX_DEATH_PASSES);
   });
 });
 

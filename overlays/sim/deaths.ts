@@ -22,12 +22,21 @@ class DeadList {
   }
 }
 
+/**
+ * Real chains of deaths end within a few passes: every pass needs minions that died since the last one. An
+ * effect that keeps summoning minions that die on arrival would never end, so the combat is given up.
+ */
+export const MAX_DEATH_PASSES = 100;
+
+const LOOP_MESSAGE = `Смерти в бою не кончаются: больше ${MAX_DEATH_PASSES} проходов подряд`;
+
 const lists: [DeadList, DeadList] = [new DeadList(), new DeadList()];
 const awakened: SimMinion[] = [];
 
 export function resolveDeaths(battle: Battle): void {
-  for (;;) {
+  for (let pass = 0; ; pass++) {
     if (lists[0].collect(battle.sides[0]) + lists[1].collect(battle.sides[1]) === 0) return;
+    if (pass === MAX_DEATH_PASSES) throw new Error(LOOP_MESSAGE);
     // A coin toss decides which side's dead go first in this pass.
     if (battle.randomInt(2) === 1) lists.reverse();
     if (awakened.length > 0) awakened.length = 0;
