@@ -95,6 +95,8 @@ std::optional<fs::path> native_path(std::string_view windows_path) {
   // Wine keeps a link per drive in dosdevices ("c:" -> "../drive_c").
   fs::path root = *prefix / "dosdevices" / std::string{drive, ':'};
   if (drive == 'c' && !is_folder(root)) root = *prefix / "drive_c";
+  std::error_code ec;
+  if (auto resolved = fs::canonical(root, ec); !ec) root = std::move(resolved);
 
   fs::path below;
   std::string_view rest = windows_path.substr(2);
