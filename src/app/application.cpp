@@ -26,6 +26,7 @@
 #include "shell/document_policy.h"
 #include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
+#include "shell/service_sites.h"
 #include "shell/shell.h"
 #include "store/token_vault.h"
 #include "util/worker_pool.h"
@@ -123,7 +124,11 @@ void on_activate(GtkApplication*, gpointer data) {
   build_commands(program);
   shell::ShellOptions options;
   options.automation = program.automation;
-  options.content_security_policy = shell::content_security_policy(VANTREL_SITE_RU, VANTREL_SITE_INTL);
+  // Under the test setting the documents' images come from the loopback service double instead.
+  const auto& test_service = shell::service_sites().test_origin;
+  options.content_security_policy =
+      test_service ? shell::content_security_policy(test_service->text(), test_service->text())
+                   : shell::content_security_policy(VANTREL_SITE_RU, VANTREL_SITE_INTL);
   options.language_script = load_language_script();
   program.shell =
       std::make_unique<shell::Shell>(program.application, *program.dispatcher, std::move(options));

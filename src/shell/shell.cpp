@@ -12,6 +12,7 @@
 #include "shell/document_policy.h"
 #include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
+#include "shell/service_messages.h"
 #include "shell/start_script.h"
 
 namespace vantrel::shell {
@@ -317,6 +318,15 @@ void Shell::on_message(View& view, JSCValue* value, WebKitScriptMessageReply* re
       pending->value(answer.value());
     else
       pending->error(answer.error().text);
+    return;
+  }
+  if (is_service_message(kind)) {
+    handle_service_message(view.label, message, [pending](Result<Json> answer) {
+      if (answer.ok())
+        pending->value(answer.value());
+      else
+        pending->error(answer.error().text);
+    });
     return;
   }
   if (kind == "restart") {
