@@ -36,7 +36,7 @@ export function bgState(bg: BgHooks, match: MatchTracker): BgState {
     offeredTrinkets: offeredTrinkets(match),
     offeredHeroes,
     hero,
-    heroBase: hero === null ? null : hero.replace(SKIN, ''),
+    heroBase: hero === null ? null : heroBase(hero),
     turn: tagNum(me, 'TURN'),
     tavernTier: tavern.tavernTier,
     gold: tavern.gold,
@@ -51,6 +51,11 @@ export function bgState(bg: BgHooks, match: MatchTracker): BgState {
       ? opponents(match, bg.taverns, bg.combat.opponentBoards, skippedPlayers(match))
       : [],
   };
+}
+
+/** A hero card id without its skin suffix. */
+export function heroBase(hero: string): string {
+  return hero.replace(SKIN, '');
 }
 
 function phaseOf(match: MatchTracker, heroesOffered: boolean): BgPhase {
