@@ -5,6 +5,7 @@ import type { Battle } from '../battle';
 import { KEYWORDS } from '../cards';
 import { resolveDeaths } from '../deaths';
 import { effectFamilies, effectTables } from '../effect-table';
+import type { EffectEntry, EnchantmentEntry } from '../effects';
 import { strike } from '../fight';
 import type { SimMinion } from '../minion';
 import { seededRandom } from '../random';
@@ -20,12 +21,13 @@ const ran = new Set<string>();
 /** The same for the case that runs now. */
 let ranInCase = new Set<string>();
 
-type Entry = object;
+type Entry = EffectEntry | EnchantmentEntry;
+type Hook = (...args: unknown[]) => void;
 
 function hookNames(entry: Entry | undefined): string[] {
   if (!entry) return [];
   return Object.entries(entry)
-    .filter(([, value]) => typeof value === 'function' || (value && typeof value.run === 'function'))
+    .filter(([, value]) => typeof value === 'function' || typeof value?.run === 'function')
     .map(([key]) => key);
 }
 
@@ -34,17 +36,16 @@ function traceEntry<T extends Entry>(id: string, entry: T): T {
     ran.add(`${id} ${hook}`);
     ranInCase.add(`${id} ${hook}`);
   };
-  const traced: Record<string, unknown> = { ...entry };
+  const traced = { ...entry } as Record<string, unknown>;
   for (const hook of hookNames(entry)) {
-    const value = traced[hook] as ((...args: unknown[]) => void) | { count: number; run: () => void };
-    if (typeof value === 'function') {
-      traced[hook] = (...args: unknown[]) => {
+    const value = traced[hook] as Hook | { count: number; run: Hook };
+    const wrap =
+      (run: Hook): Hook =>
+      (...args) => {
         note(hook);
-        value(...args);
+        run(...args);
       };
-    } else {
-      traced[hook] = { ...value, run: (...args: unknown[]) => (note(hook), value.run(...(args as []))) };
-    }
+    traced[hook] = typeof value === 'function' ? wrap(value) : { ...value, run: wrap(value.run) };
   }
   return traced as T;
 }
