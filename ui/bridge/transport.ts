@@ -6,7 +6,11 @@ export type BridgeMessage =
   | { kind: 'emit'; event: string; payload: unknown; to?: string }
   | { kind: 'exit'; code: number }
   | { kind: 'restart' }
-  | ({ kind: 'window'; op: string } & Record<string, unknown>);
+  | ({ kind: 'window'; op: string } & Record<string, unknown>)
+  | { kind: 'service-sites' }
+  | { kind: 'http'; id: string; method: string; url: string; headers: Record<string, string>; body?: string }
+  | { kind: 'http-cancel'; id: string }
+  | { kind: 'open-url'; url: string };
 
 export type EventSink = (event: string, payload: unknown, sender: string) => void;
 
