@@ -258,7 +258,25 @@ describe('a duo combat', () => {
         unseen: ['opponent'],
       },
     });
-    expect(state.opponents.map((o) => o.playerId)).toEqual([7, 8]);
+    // the keeper fields player 7's board: kept under the fighter's id
+    expect(state.opponents.map((o) => [o.playerId, o.board?.minions.map((m) => m.cardId)])).toEqual([
+      [7, ['BGS_004']],
+      [8, undefined],
+    ]);
+  });
+
+  it('takes the user’s hero from the teammate’s hero link when there is one', () => {
+    const tracker = bgTracker('duo-opening', 'duo-first-combat');
+    feedScript(
+      tracker,
+      `
+      power FULL_ENTITY - Creating ID=24 CardID=BG31_HERO_801_SKIN_B
+      power     tag=CARDTYPE value=HERO
+      power     tag=PLAYER_ID value=5
+      power TAG_CHANGE Entity=21 tag=LINKED_ENTITY value=24
+    `,
+    );
+    expect(tracker.bg.state().hero).toBe('BG31_HERO_801_SKIN_B');
   });
 
   it('keeps the first fighters’ snapshot when the user steps in', () => {
