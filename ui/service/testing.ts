@@ -65,7 +65,8 @@ export async function freshDocument(
         case 'service-sites':
           return SITES;
         case 'http': {
-          const { kind: _kind, ...sent } = message;
+          const { id, method, url, headers, body } = message;
+          const sent: SentRequest = { id, method, url, headers, ...(body === undefined ? {} : { body }) };
           requests.push(sent);
           return await state.http(sent);
         }
