@@ -206,6 +206,11 @@ export abstract class GameModel {
 
   /** Card ids of a player's cards of the given types in a zone, by zone position. */
   cardsIn(playerId: number, zone: string, types: ReadonlySet<string>): string[] {
+    return this.entitiesIn(playerId, zone, types).map((e) => e.cardId);
+  }
+
+  /** A player's cards of the given types in a zone that have a card id, by zone position. */
+  entitiesIn(playerId: number, zone: string, types: ReadonlySet<string>): Entity[] {
     const found: Entity[] = [];
     for (const e of this.entities.values()) {
       if (
@@ -217,8 +222,7 @@ export abstract class GameModel {
         found.push(e);
     }
     // Array sort is stable: equal positions keep the announcement order.
-    found.sort((a, b) => tagNum(a, 'ZONE_POSITION') - tagNum(b, 'ZONE_POSITION'));
-    return found.map((e) => e.cardId);
+    return found.sort((a, b) => tagNum(a, 'ZONE_POSITION') - tagNum(b, 'ZONE_POSITION'));
   }
 
   minionsOf(playerId: number | null): number {
