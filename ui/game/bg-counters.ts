@@ -1,6 +1,7 @@
 import { tagNum, type Entity } from './entity';
 import type { GameModel } from './game-model';
 import { numeric } from './line-text';
+import { cardsOf } from './bg-read';
 import type { SnapshotDeity } from './bg-types';
 
 // What a combat side carries beside its minions: the deity, the trinkets and the running counters.
@@ -70,6 +71,5 @@ const TRINKET = new Set(['BATTLEGROUND_TRINKET']);
 
 /** A player's trinkets in play, without the BG30_Trinket_ cards. */
 export function trinkets(match: GameModel, playerId: number | null): string[] {
-  if (playerId === null) return [];
-  return match.cardsIn(playerId, 'PLAY', TRINKET).filter((cardId) => !cardId.startsWith('BG30_Trinket_'));
+  return cardsOf(match, playerId, 'PLAY', TRINKET).filter((cardId) => !cardId.startsWith('BG30_Trinket_'));
 }

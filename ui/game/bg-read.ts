@@ -6,26 +6,24 @@ import type { GameModel } from './game-model';
 export const MINION = new Set(['MINION']);
 export const HERO = new Set(['HERO']);
 
-/** A player's cards of the given types in a zone that have a card id, by zone position. */
+/** `entitiesIn` of the model for a player that may be unknown. */
 export function entitiesIn(
   match: GameModel,
   playerId: number | null,
   zone: string,
   types: ReadonlySet<string>,
 ): Entity[] {
-  if (playerId === null) return [];
-  const found: Entity[] = [];
-  for (const e of match.entities.values()) {
-    if (
-      e.cardId !== '' &&
-      e.tags.get('ZONE') === zone &&
-      types.has(e.tags.get('CARDTYPE') ?? '') &&
-      tagNum(e, 'CONTROLLER') === playerId
-    )
-      found.push(e);
-  }
-  // stable: equal positions keep the announcement order
-  return found.sort((a, b) => tagNum(a, 'ZONE_POSITION') - tagNum(b, 'ZONE_POSITION'));
+  return playerId === null ? [] : match.entitiesIn(playerId, zone, types);
+}
+
+/** `cardsIn` of the model for a player that may be unknown. */
+export function cardsOf(
+  match: GameModel,
+  playerId: number | null,
+  zone: string,
+  types: ReadonlySet<string>,
+): string[] {
+  return playerId === null ? [] : match.cardsIn(playerId, zone, types);
 }
 
 /** The hero a player entity names by HERO_ENTITY, if it was announced. */

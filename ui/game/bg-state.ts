@@ -1,6 +1,6 @@
 import type { BgHooks } from './bg-hooks';
 import { buffs } from './bg-buffs';
-import { HERO, MINION, entitiesIn, heroOf, isForeignHero, placeOf } from './bg-read';
+import { HERO, MINION, cardsOf, entitiesIn, heroOf, isForeignHero, placeOf } from './bg-read';
 import { opponents } from './bg-taverns';
 import type { BgPhase, BgState, BoardMinion, TavernView } from './bg-types';
 import { tagNum, type Entity } from './entity';
@@ -14,7 +14,7 @@ const SKIN = /_SKIN_[A-Z0-9]+$/;
 export function bgState(bg: BgHooks, match: MatchTracker): BgState {
   const me = match.me;
   const myPlayerId = match.myPlayerId;
-  const offeredHeroes = myPlayerId === null ? [] : match.cardsIn(myPlayerId, 'HAND', HERO);
+  const offeredHeroes = cardsOf(match, myPlayerId, 'HAND', HERO);
   const phase = phaseOf(match, offeredHeroes.length > 0);
   const heroEntity = bg.myHero();
   const hero = offeredHeroes.length === 0 && heroEntity?.cardId ? heroEntity.cardId : null;
@@ -85,15 +85,6 @@ export function boardMinions(match: MatchTracker): BoardMinion[] {
     attack: tagNum(e, 'ATK'),
     health: tagNum(e, 'HEALTH') - tagNum(e, 'DAMAGE'),
   }));
-}
-
-function cardsOf(
-  match: MatchTracker,
-  playerId: number | null,
-  zone: string,
-  types: ReadonlySet<string>,
-): string[] {
-  return playerId === null ? [] : match.cardsIn(playerId, zone, types);
 }
 
 /** Trinkets offered by an open choice, while the screen is at the game's turn. */
