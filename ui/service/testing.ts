@@ -37,6 +37,7 @@ export async function freshDocument(
   code: LanguageCode,
   commands: Record<string, CommandHandler> = {},
   http: HttpHandler = () => json(404, { message: 'нет такого' }),
+  sites: { ru: string; intl: string } = SITES,
 ) {
   vi.resetModules();
   vi.stubGlobal('localStorage', new MemoryStorage());
@@ -63,7 +64,7 @@ export async function freshDocument(
       messages.push(message);
       switch (message.kind) {
         case 'service-sites':
-          return SITES;
+          return sites;
         case 'http': {
           const { id, method, url, headers, body } = message;
           const sent: SentRequest = { id, method, url, headers, ...(body === undefined ? {} : { body }) };
