@@ -99,6 +99,9 @@ class FakeGame {
   void put_u32(Address address, std::uint32_t value);
   void put_u64(Address address, std::uint64_t value);
   std::uint64_t get_u64(Address address) const;
+  std::span<const std::uint8_t> bytes(Address address, std::size_t size) const {
+    return {at(address, size), size};
+  }
 
   const std::vector<HostedRegion>& regions() const { return regions_; }
   std::vector<ModuleInfo> modules() const;

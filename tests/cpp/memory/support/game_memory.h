@@ -39,6 +39,13 @@ class GameMemory {
   GameMemory& operator=(const GameMemory&) = delete;
 
   MemoryReader& reader() { return image_ ? static_cast<MemoryReader&>(*image_) : *process_; }
+  // The child process holding the game (nullptr when read from memory).
+  ImageHost* host() { return host_.get(); }
+  // Copies what changed in `game` into the child, as the game would change its own memory.
+  void sync(const FakeGame& game, Address address, std::size_t size) {
+    if (!host_ || !host_->write(address, game.bytes(address, size)))
+      throw std::runtime_error("the game image cannot be changed here");
+  }
 
   // open_mono on the reader's own module list.
   Result<std::optional<MonoView>> open() {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,11 +28,32 @@ struct Planned {
   int fd = -1;
 };
 
-// Runs in the child: map everything, report, wait to be killed.
-[[noreturn]] void host_regions(const std::vector<Planned>& planned, int report_fd, pid_t parent) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(1);
-  int failure = 0;
+// Writes each module region to a file named like the module and opens it.
+std::vector<Planned> write_module_files(const std::vector<HostedRegion>& regions,
+                                        const std::filesystem::path& folder) {
+  std::vector<Planned> planned;
+  for (const HostedRegion& hosted : regions) {
+    Planned plan{&hosted};
+    if (!hosted.file_name.empty()) {
+      const auto path = folder / hosted.file_name;
+      std::vector<std::uint8_t> bytes = hosted.region.bytes;
+      bytes.resize(page_rounded(bytes.size()), 0);
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      plan.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    planned.push_back(plan);
+  }
+  return planned;
+}
+
+void close_files(const std::vector<Planned>& planned) {
+  for (const Planned& plan : planned)
+    if (plan.fd >= 0) close(plan.fd);
+}
+
+// Maps every region at its address; 0 or the errno of the first failure. Safe after fork.
+int map_planned(const std::vector<Planned>& planned) {
   for (const Planned& plan : planned) {
     const MemoryRegion& region = plan.hosted->region;
     void* want = reinterpret_cast<void*>(region.base);
@@ -39,39 +61,42 @@ struct Planned {
     void* got = plan.fd >= 0 ? mmap(want, length, PROT_READ, MAP_PRIVATE | MAP_FIXED_NOREPLACE, plan.fd, 0)
                              : mmap(want, length, PROT_READ | PROT_WRITE,
                                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    if (got != want) {
-      failure = got == MAP_FAILED ? errno : EEXIST;
-      break;
-    }
+    if (got != want) return got == MAP_FAILED ? errno : EEXIST;
     if (plan.fd < 0) std::memcpy(got, region.bytes.data(), region.bytes.size());
   }
+  return 0;
+}
+
+// Runs in the child: map everything, report, wait to be killed.
+[[noreturn]] void host_regions(const std::vector<Planned>& planned, int report_fd, pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+  const int failure = map_planned(planned);
   if (write(report_fd, &failure, sizeof failure) != sizeof failure) _exit(1);
   for (;;) pause();
 }
 
 }  // namespace
 
-ImageHost::ImageHost(const std::vector<HostedRegion>& regions) {
-  char pattern[] = "/tmp/vantrel-image-host-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    error_ = "mkdtemp failed";
-    return;
-  }
-  folder_ = pattern;
+std::string host_regions_here(const std::vector<HostedRegion>& regions, const std::filesystem::path& folder) {
+  const std::vector<Planned> planned = write_module_files(regions, folder);
+  const int failure = map_planned(planned);
+  close_files(planned);
+  return failure == 0 ? std::string() : std::string("could not map the image: ") + std::strerror(failure);
+}
 
-  std::vector<Planned> planned;
-  for (const HostedRegion& hosted : regions) {
-    Planned plan{&hosted};
-    if (!hosted.file_name.empty()) {
-      const auto path = folder_ / hosted.file_name;
-      std::vector<std::uint8_t> bytes = hosted.region.bytes;
-      bytes.resize(page_rounded(bytes.size()), 0);
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      plan.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+ImageHost::ImageHost(const std::vector<HostedRegion>& regions, std::filesystem::path folder)
+    : folder_(std::move(folder)) {
+  if (folder_.empty()) {
+    char pattern[] = "/tmp/vantrel-image-host-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      error_ = "mkdtemp failed";
+      return;
     }
-    planned.push_back(plan);
+    folder_ = pattern;
+    own_folder_ = true;
   }
+  const std::vector<Planned> planned = write_module_files(regions, folder_);
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
@@ -95,15 +120,20 @@ ImageHost::ImageHost(const std::vector<HostedRegion>& regions) {
     }
     close(report[0]);
   }
-  for (const Planned& plan : planned)
-    if (plan.fd >= 0) close(plan.fd);
+  close_files(planned);
   if (!error_.empty()) stop();
 }
 
 ImageHost::~ImageHost() {
   stop();
   std::error_code ignored;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  if (own_folder_) std::filesystem::remove_all(folder_, ignored);
+}
+
+bool ImageHost::write(Address address, std::span<const std::uint8_t> bytes) {
+  const iovec local{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
+  const iovec remote{reinterpret_cast<void*>(address), bytes.size()};
+  return running_ && process_vm_writev(pid_, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(bytes.size());
 }
 
 void ImageHost::stop() {

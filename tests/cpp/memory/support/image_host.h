@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace vantrel::memory::testing {
 // is killed and reaped when the host goes, and dies with its parent.
 class ImageHost {
  public:
-  explicit ImageHost(const std::vector<HostedRegion>& regions);
+  // The module files go to `folder` (kept), or to a temporary folder of the host's own (removed).
+  explicit ImageHost(const std::vector<HostedRegion>& regions, std::filesystem::path folder = {});
   ~ImageHost();
   ImageHost(const ImageHost&) = delete;
   ImageHost& operator=(const ImageHost&) = delete;
@@ -25,14 +27,22 @@ class ImageHost {
   std::uint32_t pid() const { return static_cast<std::uint32_t>(pid_); }
   std::filesystem::path folder() const { return folder_; }
 
+  // Changes the child's memory, as the game changes its own (only its anonymous regions are writable).
+  bool write(Address address, std::span<const std::uint8_t> bytes);
+
   // Kills and reaps the child now.
   void stop();
 
  private:
   int pid_ = -1;
   bool running_ = false;
+  bool own_folder_ = false;
   std::filesystem::path folder_;
   std::string error_;
 };
+
+// Maps the regions into this very process the way the host's child does, module files written to
+// `folder`. Anonymous regions stay writable. Returns the failure, empty on success.
+std::string host_regions_here(const std::vector<HostedRegion>& regions, const std::filesystem::path& folder);
 
 }  // namespace vantrel::memory::testing
