@@ -46,6 +46,7 @@ GameWorld::GameWorld(Options options) : game_(options.mono) {
   const Address corlib = game_.add_assembly("mscorlib", 17);
   const Address services = game_.add_assembly("Blizzard.T5.ServiceLocator", 7);
   const Address csharp = options.game_assembly ? game_.add_assembly("Assembly-CSharp", 61) : 0;
+  images_ = {{"mscorlib", corlib}, {"Blizzard.T5.ServiceLocator", services}, {"Assembly-CSharp", csharp}};
 
   define(corlib, "System", "String", {});
   define(corlib, "System", "RuntimeType", {});

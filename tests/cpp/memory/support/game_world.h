@@ -65,6 +65,7 @@ class GameWorld {
   const FakeGame& game() const { return game_; }
   const MonoLayout& layout() const { return game_.layout(); }
 
+  Address image(std::string_view assembly) const { return images_.at(std::string(assembly)); }
   Address klass(std::string_view full_name) const;
   // A zeroed object of the class, with room for all its fields.
   Address object(std::string_view class_full_name);
@@ -133,6 +134,7 @@ class GameWorld {
   FakeGame game_;
   std::map<std::string, ClassInfo, std::less<>> classes_;
   std::map<Address, std::string> object_classes_;
+  std::map<std::string, Address> images_;
 };
 
 }  // namespace vantrel::memory::testing
