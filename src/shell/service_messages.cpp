@@ -1,6 +1,7 @@
 #include "shell/service_messages.h"
 
 #include <fmt/format.h>
+#include <gtk/gtk.h>
 
 #include "log/program_log.h"
 #include "shell/http_client.h"
@@ -31,7 +32,8 @@ HttpClient& http_client() {
 }  // namespace
 
 bool is_service_message(std::string_view kind) {
-  return kind == "service-sites" || kind == "http" || kind == "http-cancel" || kind == "open-url";
+  return kind == "service-sites" || kind == "http" || kind == "http-cancel" || kind == "open-url" ||
+         kind == "clipboard-write";
 }
 
 void handle_service_message(const std::string& label, const Json& message,
@@ -53,6 +55,17 @@ void handle_service_message(const std::string& label, const Json& message,
     open_url(message["url"].get<std::string>(), [reply = std::move(reply)](Status opened) {
       reply(opened ? Result<Json>(Json(nullptr)) : Result<Json>(opened.error()));
     });
+  } else if (kind == "clipboard-write") {
+    // The page's own clipboard needs a fresh click, which the sign-in code no longer has once the
+    // service has answered.
+    if (!message.contains("text") || !message["text"].is_string()) {
+      reply(Error{"Неверный запрос документа: нет текста"});
+      return;
+    }
+    const std::string text = message["text"].get<std::string>();
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
+                           static_cast<gint>(text.size()));
+    reply(Json(nullptr));
   } else {
     reply(Error{"Неверное сообщение документа"});
   }

@@ -102,6 +102,8 @@ export class ServiceDouble {
   readonly requests: RecordedRequest[] = [];
   /** Feature switches served by "/app/flags" (names of switched-off features). */
   disabled: string[] = [];
+  /** API paths (below the API base, query included) that answer 302 to the given Location. */
+  readonly redirects = new Map<string, string>();
   readonly reports: {
     kind: string;
     install: Install;
@@ -237,6 +239,8 @@ export class ServiceDouble {
         ifNoneMatch: header(request, 'if-none-match'),
         body,
       });
+      const location = this.redirects.get(path);
+      if (location !== undefined) return { status: 302, headers: { Location: location } };
       return this.api(install, method, rest.slice('/api'.length), url.searchParams, request, body);
     }
     const page = /^\/(?:(en|es|ja)\/)?connect\/?$/.exec(rest);

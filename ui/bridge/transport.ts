@@ -10,7 +10,8 @@ export type BridgeMessage =
   | { kind: 'service-sites' }
   | { kind: 'http'; id: string; method: string; url: string; headers: Record<string, string>; body?: string }
   | { kind: 'http-cancel'; id: string }
-  | { kind: 'open-url'; url: string };
+  | { kind: 'open-url'; url: string }
+  | { kind: 'clipboard-write'; text: string };
 
 export type EventSink = (event: string, payload: unknown, sender: string) => void;
 

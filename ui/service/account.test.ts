@@ -134,10 +134,6 @@ describe('the link flow', () => {
 
   it('shows and copies the code, opens the site, polls every 2 s and signs in with the token as a ru token', async () => {
     vi.useFakeTimers();
-    const clipboard: string[] = [];
-    vi.stubGlobal('navigator', {
-      clipboard: { writeText: async (text: string) => void clipboard.push(text) },
-    });
     const vault: Vault = new Map([['intl', 'tok-intl']]);
     const pending = () => json(200, { status: 'pending' });
     const confirmed = () => json(200, { token: 'fresh' });
@@ -147,7 +143,7 @@ describe('the link flow', () => {
     await link.start();
     expect(link.code.value).toBe('K7M-2QX');
     expect(link.copied.value).toBe(true);
-    expect(clipboard).toEqual(['K7M-2QX']);
+    expect(doc.clipboard).toEqual(['K7M-2QX']);
     expect(doc.opened).toEqual([`${SITES.ru}/connect`]);
     expect(link.siteUrl.value).toBe(`${SITES.ru}/connect`);
 
@@ -178,10 +174,10 @@ describe('the link flow', () => {
   });
 
   it('says when the code did not reach the clipboard', async () => {
-    vi.stubGlobal('navigator', {
-      clipboard: { writeText: () => Promise.reject(new Error('NotAllowedError')) },
-    });
     const doc = await signInDocument('ru', new Map(), {}, linkService([]));
+    doc.state.writeClipboard = () => {
+      throw new Error('Неверный запрос документа: нет текста');
+    };
     await doc.service.link.start();
     expect(doc.service.link.copied.value).toBe(false);
     expect(doc.service.link.error.value).toBe('Код не скопировался — введите его на сайте вручную');

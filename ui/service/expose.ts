@@ -1,7 +1,7 @@
 // The account and sign-in operations, reachable from the web inspector's console and WebDriver scripts.
 import { httpRequest, openUrl } from '../bridge/http';
 import { account, checking, connect, forget, restore, user } from './account';
-import { request } from './api';
+import { getJson, request } from './api';
 import * as link from './link';
 
 export function exposeService(host: object = globalThis): void {
@@ -25,6 +25,7 @@ export function exposeService(host: object = globalThis): void {
         }),
       }),
       request,
+      getJson,
       httpRequest,
       openUrl,
     }),

@@ -1,6 +1,7 @@
 // Signing in by a code: the service gives a code, the user confirms it on the site in the browser,
 // and the program polls until the service hands over the token.
 import { computed, ref } from 'vue';
+import { writeClipboard } from '../bridge/clipboard';
 import { openUrl } from '../bridge/http';
 import { t } from '../i18n';
 import { connect } from './account';
@@ -41,7 +42,7 @@ export async function copy(): Promise<void> {
   const shown = code.value;
   if (!shown) return;
   try {
-    await navigator.clipboard.writeText(shown);
+    await writeClipboard(shown);
     copied.value = true;
   } catch {
     copied.value = false;

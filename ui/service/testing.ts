@@ -54,7 +54,12 @@ export async function freshDocument(
   });
   const requests: SentRequest[] = [];
   const opened: string[] = [];
-  const state = { http, openUrl: (_url: string): void => {} };
+  const clipboard: string[] = [];
+  const state = {
+    http,
+    openUrl: (_url: string): void => {},
+    writeClipboard: (text: string): void => void clipboard.push(text),
+  };
   const inner = bridge.currentTransport();
   const messages: BridgeMessage[] = [];
   const transport: Transport = {
@@ -73,6 +78,9 @@ export async function freshDocument(
         }
         case 'http-cancel':
           return null;
+        case 'clipboard-write':
+          state.writeClipboard(message.text);
+          return null;
         case 'open-url':
           opened.push(message.url);
           state.openUrl(message.url);
@@ -83,7 +91,7 @@ export async function freshDocument(
     },
   };
   bridge.useTransport(transport);
-  return { service, i18n, double, logged, requests, opened, messages, state };
+  return { service, i18n, double, logged, requests, opened, clipboard, messages, state };
 }
 
 /** Lets pending promise callbacks run. */
