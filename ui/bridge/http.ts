@@ -1,6 +1,7 @@
 // Requests the back end makes for the document (only to the service's sites), the service's site
 // addresses, and the user's browser.
 import { currentTransport } from './index';
+import type { BridgeMessage } from './transport';
 
 export interface HttpRequest {
   method: string;
@@ -72,20 +73,21 @@ export async function httpRequest(request: HttpRequest): Promise<HttpResponse> {
   });
 }
 
-/** Opens an http(s) address in the user's default browser. */
-export async function openUrl(url: string): Promise<void> {
+/** Sends one message to the back end; a failure arrives as an Error with the back end's text. */
+export async function postToShell(message: BridgeMessage): Promise<unknown> {
   try {
-    await currentTransport().post({ kind: 'open-url', url });
+    return await currentTransport().post(message);
   } catch (error) {
     throw failure(error);
   }
 }
 
+/** Opens an http(s) address in the user's default browser. */
+export async function openUrl(url: string): Promise<void> {
+  await postToShell({ kind: 'open-url', url });
+}
+
 /** Asks the back end for the service's site addresses. */
 export async function fetchServiceSites(): Promise<ServiceSites> {
-  try {
-    return (await currentTransport().post({ kind: 'service-sites' })) as ServiceSites;
-  } catch (error) {
-    throw failure(error);
-  }
+  return (await postToShell({ kind: 'service-sites' })) as ServiceSites;
 }
