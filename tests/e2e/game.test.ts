@@ -43,7 +43,7 @@ class WinePrefix {
   }
 
   env(base: NodeJS.ProcessEnv): NodeJS.ProcessEnv {
-    const env = { ...base, WINEPREFIX: this.prefix, USER: 'vantrel' };
+    const env: NodeJS.ProcessEnv = { ...base, WINEPREFIX: this.prefix, USER: 'vantrel' };
     delete env.LOCALAPPDATA;
     return env;
   }
@@ -145,7 +145,7 @@ describe('the game log commands', () => {
       'LoadingScreen.log',
       'Decks.log',
     ]);
-    expect(feedback[0].text).toContain('[start] Vantrel');
+    expect(feedback[0]?.text).toContain('[start] Vantrel');
 
     const outside = join(wine.root, 'Power.log');
     writeFileSync(outside, 'not the game\n');
