@@ -19,6 +19,7 @@
 #include "game/saved_game_folder.h"
 #include "log/log_setup.h"
 #include "log/program_log.h"
+#include "memory/commands/memory_commands.h"
 #include "platform/folders.h"
 #include "platform/process_control.h"
 #include "platform/quit_signals.h"
@@ -112,6 +113,7 @@ void build_commands(Program& program) {
        },
        .vault = &store::token_vault()});
   game::add_game_commands(*program.dispatcher);
+  memory::add_memory_commands(*program.dispatcher);
 }
 
 void on_activate(GtkApplication*, gpointer data) {
