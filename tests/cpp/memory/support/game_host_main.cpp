@@ -1,0 +1,62 @@
+// A stand-in for the running game for end-to-end tests: holds a synthetic game in its own memory, with
+// the module files written to a game folder, and waits. Start it with argv[0] set to
+// "<folder>/Hearthstone.exe" so that it is found as the game.
+//
+//   vantrel_memory_game_host <folder> <stage>
+//     stage: starting (no Mono yet), loading (no Assembly-CSharp yet), hub (every reader has data),
+//            unknown-build (a Mono build the reader does not know)
+//   Commands on standard input, each answered "ok": "mode <n>" sets SceneMgr's mode.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "support/game_world.h"
+#include "support/image_host.h"
+
+namespace {
+
+using vantrel::memory::EntityId;
+using vantrel::memory::testing::GameWorld;
+using vantrel::memory::testing::PlayerSpec;
+
+GameWorld build(const std::string& stage) {
+  if (stage == "starting") return GameWorld({.mono = {.mono_file_name = "mono-2.0-sgen.dll"}});
+  if (stage == "loading") return GameWorld({.game_assembly = false});
+  GameWorld world(stage == "unknown-build" ? GameWorld::Options{.mono = {.size_of_image = 0xA43000}}
+                                           : GameWorld::Options{});
+  world.populate_hub();
+  world.set_game_state({world.player({"Первый", "TB_BaconShop_HERO_56", EntityId{0x0200000000000001, 42}}),
+                        world.player({"Второй", std::nullopt, std::nullopt})},
+                       {17, 14, 20});
+  return world;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <folder> <starting|loading|hub|unknown-build>\n", argv[0]);
+    return 2;
+  }
+  const std::string stage = argv[2];
+  GameWorld world = build(stage);
+  if (const std::string failure = vantrel::memory::testing::host_regions_here(world.game().regions(), argv[1]);
+      !failure.empty()) {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
+  }
+  // SceneMgr's mode, in the memory just mapped (the heap is a writable copy).
+  std::int32_t* mode = nullptr;
+  if (stage == "hub") {
+    const auto slot = world.static_slot("SceneMgr", "s_instance");
+    mode = reinterpret_cast<std::int32_t*>(world.field_at(world.game().get_u64(slot), "m_mode"));
+  }
+  std::cout << "ready" << std::endl;
+  for (std::string line; std::getline(std::cin, line);) {
+    if (line.starts_with("mode ") && mode != nullptr) *mode = std::stoi(line.substr(5));
+    std::cout << "ok" << std::endl;
+  }
+  return 0;
+}
