@@ -94,9 +94,12 @@ const itself: EffectCase[] = [
   ...forBoth('BG36_102', (card, g) => ({
     name: 'after striking, hits the enemy with the most health',
     me: [m(card, 2, 9)],
-    opponent: [m('A', 0, 5, { taunt: true }), m('B', 0, 10), m('C', 0, 4)],
+    opponent: [m('A', 0, 5, { taunt: true }), m('B', 0, 10), m('C', 0, 4), m('D', 0, 10)],
     act: (t) => t.strike(0),
-    check: (t) => expect(healths(t)).toEqual([3, 10 - 2 * g, 4]),
+    check: (t) => {
+      const [a, b, c, d] = healths(t);
+      expect([a, c, [b!, d!].sort((x, y) => x - y)]).toEqual([3, 4, [10 - 2 * g, 10]]);
+    },
   })),
   single('BGS_126', {
     name: 'overkill spills onto one neighbour',

@@ -140,6 +140,8 @@ export interface EffectCase {
   act: (probe: Probe) => void;
   /** The user's board afterwards. */
   board?: string[];
+  /** The same, where a random choice decides the order. */
+  boardAnyOrder?: string[];
   /** The opponent's board afterwards. */
   enemy?: string[];
   check?: (probe: Probe) => void;
@@ -188,6 +190,7 @@ export function runCase(effectCase: EffectCase): void {
   const probe = probeOf(effectCase);
   effectCase.act(probe);
   if (effectCase.board) expect(probe.board()).toEqual(effectCase.board);
+  if (effectCase.boardAnyOrder) expect(probe.board().sort()).toEqual([...effectCase.boardAnyOrder].sort());
   if (effectCase.enemy) expect(probe.board(1)).toEqual(effectCase.enemy);
   effectCase.check?.(probe);
   const hooks = hookNames(entryOf(effectCase.card));

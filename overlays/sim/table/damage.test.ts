@@ -20,10 +20,10 @@ const cases: EffectCase[] = [
   ).map(([id, attack, health]) =>
     trinket(id, {
       name: 'buffs another friend when an ally is hurt',
-      me: [m('PLAIN', 1, 9), m('BEAST', 1, 9)],
+      me: [m('PLAIN', 1, 9), m('BEAST', 1, 9), m('BEAST', 1, 9)],
       opponent: [m('ATTACKER', 1, 50)],
       act: (t) => t.hit(0, 2),
-      board: ['PLAIN 1/7', `BEAST ${attack}/${health}`],
+      boardAnyOrder: ['PLAIN 1/7', `BEAST ${attack}/${health}`, 'BEAST 1/9'],
     }),
   ),
 ];

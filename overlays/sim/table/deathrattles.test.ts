@@ -156,17 +156,17 @@ const buffs: EffectCase[] = [
     },
   })),
   ...forBoth('BG25_022', (card, g) => ({
-    name: 'buffs the one Undead friend',
-    me: [m(card, 2, 2), m('UNDEAD', 1, 1), m('PLAIN', 1, 1)],
+    name: 'buffs one Undead friend',
+    me: [m(card, 2, 2), m('UNDEAD', 1, 1), m('UNDEAD', 1, 1), m('PLAIN', 1, 1)],
     act: kill0,
-    board: [`UNDEAD ${1 + g}/${1 + 2 * g}`, 'PLAIN 1/1'],
+    boardAnyOrder: [`UNDEAD ${1 + g}/${1 + 2 * g}`, 'UNDEAD 1/1', 'PLAIN 1/1'],
   })),
   ...forBoth('BG36_202', (card, g) => ({
     name: 'buffs a Beast by one more step for each that died before',
-    me: [m(card, 2, 2), m('BEAST', 1, 1), m('PLAIN', 1, 1)],
+    me: [m(card, 2, 2), m('BEAST', 1, 1), m('BEAST', 1, 1), m('PLAIN', 1, 1)],
     mine: { counters: { tastyLobster: 1 } },
     act: kill0,
-    board: [`BEAST ${1 + 4 * g}/${1 + 2 * g}`, 'PLAIN 1/1'],
+    boardAnyOrder: [`BEAST ${1 + 4 * g}/${1 + 2 * g}`, 'BEAST 1/1', 'PLAIN 1/1'],
     check: (t) => expect(t.counter('tastyLobster')).toBe(2),
   })),
   ...forBoth('BG28_309', (card, g) => ({
@@ -277,9 +277,9 @@ const multipliers: EffectCase[] = [
   }),
   trinket('BG35_MagicItem_432', {
     name: "gems 3 friends after an ally's deathrattle",
-    me: [m('BG31_803', 2, 2), m('PLAIN', 1, 5), m('PLAIN', 1, 5)],
+    me: [m('BG31_803', 2, 2), m('PLAIN', 1, 5), m('PLAIN', 1, 5), m('PLAIN', 1, 5)],
     act: kill0,
-    board: ['BG28_603t 2/2', 'PLAIN 2/6', 'PLAIN 2/6'],
+    check: (t) => expect(t.mine.board.filter((minion) => minion.gems.attack === 1).length).toBe(3),
   }),
   trinket('BG32_MagicItem_862', {
     name: "buffs the rightmost friend after an ally's deathrattle",
@@ -307,15 +307,15 @@ const ench = (id: string, extra: Parameters<typeof m>[3] = {}) =>
 const enchantments: EffectCase[] = [
   single('BG36_MidGameEffect_000t2e2', {
     name: "gives a friend the carrier's maximum health",
-    me: [ench('BG36_MidGameEffect_000t2e2'), m('PLAIN', 1, 1)],
+    me: [ench('BG36_MidGameEffect_000t2e2'), m('PLAIN', 1, 1), m('PLAIN', 1, 1)],
     act: kill0,
-    board: ['PLAIN 1/5'],
+    boardAnyOrder: ['PLAIN 1/5', 'PLAIN 1/1'],
   }),
   single('BG36_MidGameEffect_000te2', {
     name: "gives a friend the carrier's attack",
-    me: [ench('BG36_MidGameEffect_000te2'), m('PLAIN', 1, 1)],
+    me: [ench('BG36_MidGameEffect_000te2'), m('PLAIN', 1, 1), m('PLAIN', 1, 1)],
     act: kill0,
-    board: ['PLAIN 4/1'],
+    boardAnyOrder: ['PLAIN 4/1', 'PLAIN 1/1'],
   }),
   single('BG36_MidGameEffect_000t61e', {
     name: 'summons a token with the carrier’s attack and maximum health',

@@ -1,4 +1,4 @@
-import { describe, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { expectFamilyExercised, forBoth, m, runCase, single, times, trinket, type EffectCase } from './cases';
 import { summons } from './summons';
 
@@ -36,8 +36,16 @@ const reactions: EffectCase[] = [
     act: (t) => {
       t.summon('MURLOC');
       t.summon('PLAIN');
+      expect(t.board()).toEqual([`${card} 1/${1 + 2 * g}`, 'PLAIN 1/1', 'MURLOC 1/1', 'PLAIN 1/1']);
+      t.summon('MURLOC');
     },
-    board: [`${card} 1/${1 + 2 * g}`, 'PLAIN 1/1', 'MURLOC 1/1', 'PLAIN 1/1'],
+    // The second Murloc buffs one of the two that were there, never itself.
+    check: (t) => {
+      const murlocs = t.mine.board.filter((minion) => minion.cardId !== 'PLAIN');
+      expect(murlocs.map((minion) => minion.health - 1)).toSatisfy(
+        (gains: number[]) => gains[2] === 0 && gains[0]! + gains[1]! === 4 * g && gains[0]! >= 2 * g,
+      );
+    },
   })),
   trinket('BG32_MagicItem_301', {
     name: 'shields summoned Murlocs',
