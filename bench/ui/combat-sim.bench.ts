@@ -1,10 +1,18 @@
 // Combat simulator speed: 5000 runs of a board, as the odds window asks on the UI thread.
 import { printTable, timeIt, type BenchRow } from './table';
-import { buildCardLookup, type PackCard } from '../../overlays/sim/cards';
+import {
+  buildCardLookup,
+  EMPTY_POOLS,
+  type CardLookup,
+  type PackCard,
+  type Pools,
+} from '../../overlays/sim/cards';
+import { effectTables } from '../../overlays/sim/effect-table';
 import { makeEffectTables, type EffectTables } from '../../overlays/sim/effects';
 import { seededRandom } from '../../overlays/sim/random';
 import { simulateCombats } from '../../overlays/sim/simulate';
 import type { CombatSnapshot, SnapshotMinion } from '../../overlays/sim/snapshot';
+import { tableLookup, tablePools } from '../../overlays/sim/table/fixture-cards';
 import { minion, side } from '../../overlays/sim/test-boards';
 
 const RUNS = 5000;
@@ -53,17 +61,58 @@ const heavy = board(
   ],
 );
 
+// Deathrattles that summon (some twice over, with an extra-deathrattle minion), buff, summon at random from
+// the pool and set summon rules, with trinkets answering every deathrattle on both sides.
+const deathrattles = board(
+  [
+    m('BG28_300_G', 3, 4),
+    m('BG25_354', 2, 5),
+    m('BG31_803', 5, 5),
+    m('BG35_604', 4, 4, { taunt: true }),
+    m('BGS_008', 3, 3),
+    m('BG36_116', 2, 4),
+    m('BG33_828', 2, 3),
+  ],
+  [
+    m('BG25_010_G', 6, 7),
+    m('BG31_809', 5, 5),
+    m('BG19_010', 2, 2),
+    m('BG30_125', 3, 3, { taunt: true }),
+    m('BG34_690', 6, 6),
+    m('BGS_061', 3, 3),
+    m('BG19_010_G', 4, 4),
+  ],
+);
+deathrattles.me = { ...deathrattles.me, trinkets: ['BG35_MagicItem_432'] };
+deathrattles.opponent = { ...deathrattles.opponent, trinkets: ['BG32_MagicItem_862'] };
+
 interface Scenario {
   name: string;
   board: CombatSnapshot;
   effects: EffectTables;
+  lookup: CardLookup;
+  pools: Pools;
   targetMs: number;
 }
 
 const scenarios: Scenario[] = [
-  { name: 'plain 7 v 7', board: plain, effects: cleave, targetMs: 50 },
-  { name: 'shields, reborn, cleave', board: heavy, effects: cleave, targetMs: 150 },
-  // The deathrattle-heavy board joins here once the effect table has its entries (target 150 ms).
+  { name: 'plain 7 v 7', board: plain, effects: cleave, lookup, pools: EMPTY_POOLS, targetMs: 50 },
+  {
+    name: 'shields, reborn, cleave',
+    board: heavy,
+    effects: cleave,
+    lookup,
+    pools: EMPTY_POOLS,
+    targetMs: 150,
+  },
+  {
+    name: 'deathrattles',
+    board: deathrattles,
+    effects: effectTables,
+    lookup: tableLookup,
+    pools: tablePools,
+    targetMs: 150,
+  },
 ];
 
 // The machine is shared, so each board is timed in several rounds and the process's CPU time is read
@@ -75,10 +124,10 @@ function median(values: number[]): number {
   return sorted[Math.floor(sorted.length / 2)]!;
 }
 
-const rows: BenchRow[] = scenarios.map(({ name, board: snapshot, effects, targetMs }) => {
+const rows: BenchRow[] = scenarios.map(({ name, board: snapshot, effects, lookup, pools, targetMs }) => {
   const random = seededRandom(7);
   const body = (): void => {
-    const odds = simulateCombats(snapshot, lookup, { runs: RUNS, timeMs: Infinity, random, effects });
+    const odds = simulateCombats(snapshot, lookup, { runs: RUNS, timeMs: Infinity, random, effects, pools });
     if (odds.runs !== RUNS) throw new Error('the run was cut short');
   };
   timeIt(body, 1000); // let the JIT settle
