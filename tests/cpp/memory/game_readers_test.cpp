@@ -445,5 +445,108 @@ TEST_P(GameReaders, HoveredHero) {
   }
 }
 
+// The error of a reader's result, empty when it gave a value.
+template <class T>
+std::string error_of(const Result<T>& result) {
+  return result ? std::string() : result.error().text;
+}
+
+// Garbage anywhere on a reader's path stops the whole read with the error that met it.
+TEST_P(GameReaders, GarbageStopsTheReader) {
+  struct Case {
+    const char* what;
+    std::function<std::string(GameWorld&)> corrupt;  // returns the error to expect
+    std::function<std::string(GameContext&)> read;
+  };
+  const auto follow = [](GameWorld& w, Address object, std::string_view field) {
+    return w.game().get_u64(w.field_at(object, field));
+  };
+  const auto singleton = [](GameWorld& w, std::string_view name) {
+    return w.game().get_u64(w.static_slot(name, "s_instance"));
+  };
+  const auto element = [](GameWorld& w, Address array, std::size_t i) {
+    return w.game().get_u64(array + w.layout().array_data + 8 * i);
+  };
+  const Case cases[] = {
+      {"a deck slot whose count list is longer than its array",
+       [&](GameWorld& w) {
+         const Address decks = follow(w, singleton(w, "CollectionManager"), "m_decks");
+         const Address deck = element(w, follow(w, decks, "valueSlots"), 0);
+         const Address slot = element(w, follow(w, follow(w, deck, "m_slots"), "_items"), 0);
+         w.set_i32(follow(w, slot, "m_count"), "_size", 9);
+         return std::string("у списка _size 9 при массиве 2");
+       },
+       [](GameContext& c) { return error_of(read_decks(c)); }},
+      {"a card id of garbage length",
+       [&](GameWorld& w) {
+         const Address card = element(
+             w, follow(w, follow(w, singleton(w, "CollectionManager"), "m_collectibleCards"), "_items"), 1);
+         const Address id = follow(w, follow(w, card, "m_EntityDef"), "m_cardIdInternal");
+         w.game().put_u32(id + w.layout().string_length, 5000);
+         return fmt::format("длина строки 5000 по {} — мусор", hex(id));
+       },
+       [](GameContext& c) { return error_of(read_collection(c)); }},
+      {"a tribe list with a negative size",
+       [&](GameWorld& w) {
+         w.set_i32(follow(w, singleton(w, "GameState"), "m_availableRacesInBattlegroundsExcludingAmalgam"),
+                   "_size", -1);
+         return std::string("у списка _size -1 при массиве 3");
+       },
+       [](GameContext& c) { return error_of(read_lobby(c)); }},
+      {"a broken battle tag",
+       [&](GameWorld& w) {
+         const Address account =
+             follow(w, follow(w, singleton(w, "BnetPresenceMgr"), "m_myPlayer"), "m_account");
+         const Address name = follow(w, follow(w, account, "m_battleTag"), "m_name");
+         w.game().put_u16(name + w.layout().string_chars, 0xDC00);
+         return fmt::format("строка UTF-16 по {} битая", hex(name + w.layout().string_chars));
+       },
+       [](GameContext& c) { return error_of(read_account(c)); }},
+      {"a net cache map touching more slots than it has",
+       [&](GameWorld& w) {
+         const Address locator =
+             w.game().get_u64(w.static_slot("Blizzard.T5.Services.ServiceManager", "s_runtimeServices"));
+         const Address entries = follow(w, follow(w, locator, "m_services"), "_entries");
+         const Address info = w.game().get_u64(entries + w.layout().array_data + 2 * 24 + 16);
+         w.set_i32(follow(w, follow(w, info, "<Service>k__BackingField"), "m_netCache"), "touchedSlots", 99);
+         return std::string("у Map touchedSlots 99 при массиве 5");
+       },
+       [](GameContext& c) { return error_of(read_rating(c)); }},
+      {"a service dictionary counting more entries than it has",
+       [&](GameWorld& w) {
+         const Address locator =
+             w.game().get_u64(w.static_slot("Blizzard.T5.Services.ServiceManager", "s_runtimeServices"));
+         w.set_i32(follow(w, locator, "m_services"), "_count", 1000);
+         return std::string("у Dictionary _count 1000 при массиве 5");
+       },
+       [](GameContext& c) { return error_of(read_ranks(c)); }},
+      {"a garbage hovered tile",
+       [&](GameWorld& w) {
+         const Address manager = singleton(w, "PlayerLeaderboardManager");
+         w.set_ref(manager, "m_currentlyMousedOverTile", 0xDEAD'0000'0000'0000);
+         return fmt::format("мусорный указатель 0xDEAD000000000000 по {}",
+                            hex(w.field_at(manager, "m_currentlyMousedOverTile")));
+       },
+       [](GameContext& c) {
+         return error_of(read_hovered_hero(c.view, class_lookup(c, "PlayerLeaderboardManager").value()));
+       }},
+      {"a SceneMgr without a vtable",
+       [&](GameWorld& w) {
+         const Address scene = singleton(w, "SceneMgr");
+         w.game().put_u64(scene, 0);
+         return fmt::format("у объекта {} нет vtable", hex(scene));
+       },
+       [](GameContext& c) { return error_of(read_scene(c)); }},
+  };
+  for (const Case& c : cases) {
+    GameWorld w;
+    w.populate_hub();
+    w.set_scene(4);
+    w.set_game_state({w.player({"Ann", "X", std::nullopt})}, {17, 14, 20});
+    const std::string expected = c.corrupt(w);
+    with_context(w, [&](GameContext& context) { EXPECT_EQ(c.read(context), expected) << c.what; });
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::memory

@@ -1,5 +1,6 @@
-// Mutates a synthetic game image at random and runs the Mono walker on it: every answer must be a value
-// or one error text; a crash, a sanitizer report, a hang or a huge allocation fails the run.
+// Mutates a synthetic game image at random and runs the Mono walker and the game readers on it: every
+// answer must be a value or one error text; a crash, a sanitizer report, a hang or a huge allocation fails
+// the run. Iterations take turns between a small walker scene and the game's object graph.
 //
 //   vantrel_memory_fuzz [--seconds N] [--seed S]     (CTest runs it for a few seconds; run longer by hand)
 #include <fmt/format.h>
@@ -10,10 +11,17 @@
 #include <string>
 #include <string_view>
 
+#include "memory/hearthstone/account.h"
+#include "memory/hearthstone/battlegrounds.h"
+#include "memory/hearthstone/collection.h"
+#include "memory/hearthstone/covers.h"
+#include "memory/hearthstone/net_cache.h"
+#include "memory/hearthstone/scene.h"
 #include "memory/mono/class_map.h"
 #include "memory/mono/fields.h"
 #include "memory/mono/game_context.h"
 #include "support/fake_game.h"
+#include "support/game_world.h"
 #include "util/text.h"
 
 namespace vantrel::memory {
@@ -30,6 +38,9 @@ struct Scene {
   FakeGame game;
   std::vector<Address> structures;  // addresses worth pointing at
 };
+
+class Checker;
+using Walk = bool (*)(std::vector<MemoryRegion>, std::vector<ModuleInfo>, Checker&);
 
 // A small game: assemblies, namespaced, nested and generic classes, a parent chain, statics in two domains,
 // objects.
@@ -124,6 +135,45 @@ bool walk(std::vector<MemoryRegion> regions, std::vector<ModuleInfo> modules, Ch
   return true;
 }
 
+// A Battlegrounds game in progress with everything the readers follow.
+Scene build_world() {
+  testing::GameWorld world;
+  world.populate_hub();
+  world.set_scene(4);
+  world.set_game_state({world.player({"Первый", "TB_BaconShop_HERO_56", EntityId{1, 2}}),
+                        world.player({std::nullopt, std::nullopt, std::nullopt})},
+                       {17, 14, 20});
+  Scene scene{world.game(), world.objects()};
+  for (const char* name : {"SceneMgr", "CollectionManager", "GameMenu", "NetCache", "Dictionary`2", "Entry"})
+    scene.structures.push_back(world.klass(name));
+  return scene;
+}
+
+bool read_world(std::vector<MemoryRegion> regions, std::vector<ModuleInfo> modules, Checker& checker) {
+  auto owned = std::make_unique<ImageReader>(std::move(regions), std::move(modules));
+  ImageReader& reader = *owned;
+  auto context = open_game_context(reader);
+  checker.check(context);
+  if (!context || !context.value()) return false;
+  GameContext& game = *context.value();
+  checker.check(read_scene(game));
+  checker.check(read_rating(game));
+  checker.check(read_ranks(game));
+  checker.check(read_collection(game));
+  checker.check(read_decks(game));
+  checker.check(read_account(game));
+  checker.check(read_lobby(game));
+  if (auto leaderboard = class_lookup(game, "PlayerLeaderboardManager"))
+    checker.check(read_hovered_hero(game.view, leaderboard.value()));
+  auto covers = build_cover_reader(std::move(owned), 1);
+  checker.check(covers);
+  if (covers && covers.value()) {
+    checker.check(read_covers(*covers.value()));
+    checker.check(read_covers(*covers.value()));
+  }
+  return true;
+}
+
 void mutate(std::vector<MemoryRegion>& regions, const std::vector<Address>& structures,
             std::mt19937_64& random) {
   const auto pick = [&](std::uint64_t bound) {
@@ -161,24 +211,30 @@ void mutate(std::vector<MemoryRegion>& regions, const std::vector<Address>& stru
 }
 
 int run(double seconds, std::uint64_t seed) {
-  const Scene scene = build_scene();
-  std::vector<MemoryRegion> pristine;
-  for (const auto& hosted : scene.game.regions()) pristine.push_back(hosted.region);
-
+  struct Target {
+    Scene scene;
+    Walk read;
+    std::vector<MemoryRegion> pristine{};
+  };
+  Target targets[] = {{build_scene(), walk}, {build_world(), read_world}};
   Checker checker;
-  if (!walk(pristine, scene.game.modules(), checker)) {
-    fmt::print(stderr, "the unmutated image does not open\n");
-    return 1;
+  for (Target& target : targets) {
+    for (const auto& hosted : target.scene.game.regions()) target.pristine.push_back(hosted.region);
+    if (!target.read(target.pristine, target.scene.game.modules(), checker)) {
+      fmt::print(stderr, "an unmutated image does not open\n");
+      return 1;
+    }
   }
   const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
   std::size_t iterations = 0;
   std::size_t opened = 0;
   for (; Clock::now() < deadline; ++iterations) {
     std::mt19937_64 random(seed + iterations);
-    auto regions = pristine;
-    mutate(regions, scene.structures, random);
+    const Target& target = targets[iterations % std::size(targets)];
+    auto regions = target.pristine;
+    mutate(regions, target.scene.structures, random);
     const auto started = Clock::now();
-    opened += walk(std::move(regions), scene.game.modules(), checker) ? 1 : 0;
+    opened += target.read(std::move(regions), target.scene.game.modules(), checker) ? 1 : 0;
     if (Clock::now() - started > std::chrono::seconds(20)) {
       fmt::print(stderr, "iteration {} (seed {}) took too long\n", iterations, seed + iterations);
       return 1;

@@ -173,6 +173,12 @@ Address GameWorld::klass(std::string_view full_name) const {
   return info(full_name).address;
 }
 
+std::vector<Address> GameWorld::objects() const {
+  std::vector<Address> made;
+  for (const auto& entry : object_classes_) made.push_back(entry.first);
+  return made;
+}
+
 Address GameWorld::object(std::string_view class_full_name) {
   const ClassInfo& of = info(class_full_name);
   const Address made = game_.add_object(of.address, of.size);

@@ -65,6 +65,8 @@ class GameWorld {
   const FakeGame& game() const { return game_; }
   const MonoLayout& layout() const { return game_.layout(); }
 
+  // Every object made here, for tests that aim at them.
+  std::vector<Address> objects() const;
   Address image(std::string_view assembly) const { return images_.at(std::string(assembly)); }
   Address klass(std::string_view full_name) const;
   // A zeroed object of the class, with room for all its fields.
