@@ -152,21 +152,29 @@ Shell::View& Shell::create_window(const WindowSpec& spec, std::string_view query
                    }),
                    view.get());
 
+  // Each view has settings of its own. Only the opponent's board draws with WebGL; the others render
+  // without GPU compositing, which under a software GL costs each view tens of megabytes for nothing.
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, options_.automation);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
+  webkit_settings_set_hardware_acceleration_policy(settings, spec.label == "oppboard"
+                                                                 ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                                                 : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
   // Every view after the first shares the first one's web process: eleven windows, one renderer.
   WebKitWebView* related = first_view_;
   // A related view inherits being driven by automation from the first one.
-  GObject* web_view = related != nullptr
-                          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                                  "user-content-manager", view->content, nullptr))
-                          : G_OBJECT(g_object_new(
-                                WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                view->content, "is-controlled-by-automation", options_.automation, nullptr));
+  GObject* web_view =
+      related != nullptr
+          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings,
+                                  "user-content-manager", view->content, nullptr))
+          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings,
+                                  "user-content-manager", view->content, "is-controlled-by-automation",
+                                  options_.automation, nullptr));
+  g_object_unref(settings);
   view->web_view = WEBKIT_WEB_VIEW(web_view);
   gtk_widget_set_size_request(GTK_WIDGET(view->web_view), 1, 1);  // overlays shrink to their content
   if (first_view_ == nullptr) first_view_ = view->web_view;
-  WebKitSettings* settings = webkit_web_view_get_settings(view->web_view);
-  webkit_settings_set_enable_developer_extras(settings, options_.automation);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
   g_signal_connect(view->web_view, "decide-policy", G_CALLBACK(keep_navigation_inside), nullptr);
   g_signal_connect(view->web_view, "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
