@@ -6,6 +6,9 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include "memory/commands/workers.h"
 #include "util/worker_pool.h"
@@ -67,7 +70,8 @@ class ReadingCommand {
  private:
   static Result<Json> answer(const WorkerResult& result) {
     if (!result) return result.error();
-    // The dispatcher's JSON decides how object keys travel; our results list them in the documented order.
+    // Our results list their keys in the order the documents know; the channel's JSON type decides
+    // whether that order survives the trip.
     return result.value() ? Json(*result.value()) : Json(nullptr);
   }
 
