@@ -1,11 +1,11 @@
-import { describe, expect, it } from 'vitest';
+import { expect } from 'vitest';
 import { attacks } from './attacks';
 import {
-  expectFamilyExercised,
+  describeFamily,
   forBoth,
   forPair,
+  idsWhere,
   m,
-  runCase,
   single,
   trinket,
   type EffectCase,
@@ -115,20 +115,7 @@ const itself: EffectCase[] = [
     act: (t) => t.strike(0),
     check: (t) => expect(healths(t)).toEqual([12, 12]),
   }),
-  ...[
-    'BG_LOOT_078',
-    'TB_BaconUps_151',
-    'BG_GVG_113',
-    'TB_BaconUps_153',
-    'BG26_817',
-    'BG26_817_G',
-    'BG31_HERO_811t10',
-    'BG31_HERO_811t10_G',
-    'BG34_Treasure_994',
-    'BG34_Treasure_994_G',
-    'BG34_Giant_680',
-    'BG34_Giant_680_G',
-  ].map((id) =>
+  ...idsWhere(attacks, (entry) => entry.cleave === true).map((id) =>
     single(id, {
       name: 'cleaves',
       me: [m(id, 3, 9)],
@@ -139,21 +126,4 @@ const itself: EffectCase[] = [
   ),
 ];
 
-const families: [string, EffectCase[]][] = [
-  ['around an ally’s strike', allies],
-  ['its own strike', itself],
-];
-
-describe('attack hooks', () => {
-  for (const [title, cases] of families) {
-    describe(title, () => {
-      it.each(cases)('$card $name', runCase);
-    });
-  }
-
-  it('every entry of the family is exercised', () =>
-    expectFamilyExercised(
-      attacks,
-      families.flatMap(([, cases]) => cases),
-    ));
-});
+describeFamily('attack hooks', attacks, { 'around an ally’s strike': allies, 'its own strike': itself });

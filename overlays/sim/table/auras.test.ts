@@ -1,6 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { expect } from 'vitest';
 import { auras } from './auras';
-import { expectFamilyExercised, forBoth, m, runCase, trinket, type EffectCase } from './cases';
+import { describeFamily, forBoth, m, trinket, type EffectCase } from './cases';
 
 const cases: EffectCase[] = [
   ...forBoth('BG35_814', (card) => ({
@@ -29,8 +29,4 @@ const cases: EffectCase[] = [
   }),
 ];
 
-describe('auras', () => {
-  it.each(cases)('$card $name', runCase);
-
-  it('every entry of the family is exercised', () => expectFamilyExercised(auras, cases));
-});
+describeFamily('auras', auras, { 'standing bonuses': cases });

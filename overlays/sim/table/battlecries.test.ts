@@ -1,16 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { expect } from 'vitest';
 import { battlecries } from './battlecries';
-import {
-  expectFamilyExercised,
-  forBoth,
-  forPair,
-  m,
-  runCase,
-  single,
-  trinket,
-  type EffectCase,
-  type Probe,
-} from './cases';
+import { describeFamily, forBoth, forPair, m, single, trinket, type EffectCase, type Probe } from './cases';
 
 const cry0 = (t: Probe) => t.battlecry(0);
 const deity = { dbfId: 900, remaining: 3, attack: 5, health: 5 };
@@ -133,21 +123,7 @@ const echoes: EffectCase[] = [
   }),
 ];
 
-const families: [string, EffectCase[]][] = [
-  ['triggered battlecries', own],
-  ['battlecries repeated and answered', echoes],
-];
-
-describe('battlecry triggers', () => {
-  for (const [title, cases] of families) {
-    describe(title, () => {
-      it.each(cases)('$card $name', runCase);
-    });
-  }
-
-  it('every entry of the family is exercised', () =>
-    expectFamilyExercised(
-      battlecries,
-      families.flatMap(([, cases]) => cases),
-    ));
+describeFamily('battlecry triggers', battlecries, {
+  'triggered battlecries': own,
+  'battlecries repeated and answered': echoes,
 });

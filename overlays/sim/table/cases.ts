@@ -1,6 +1,6 @@
 // Test support for the effect table: small boards played on a copy of the table whose hooks note when they
 // run, so that each family's tests can show that every entry of the family was exercised.
-import { expect } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Battle } from '../battle';
 import { KEYWORDS } from '../cards';
 import { resolveDeaths } from '../deaths';
@@ -13,6 +13,7 @@ import { createBattle } from '../setup';
 import type { SimSide } from '../side';
 import type { SnapshotMinion, SnapshotSide } from '../snapshot';
 import { minion, side, snapshot } from '../test-boards';
+import { countUnknownEffects } from '../unknown-effects';
 import { tableLookup, tablePools } from './fixture-cards';
 import { mergeFamilies, type EffectFamily, type Golden } from './kit';
 
@@ -200,8 +201,48 @@ export function runCase(effectCase: EffectCase): void {
   }
 }
 
+/**
+ * The cases of a hook family, a table of them per group, then the check that they exercised every entry of
+ * the family. `more` adds tests of the family's own.
+ */
+export function describeFamily(
+  title: string,
+  family: EffectFamily,
+  groups: Record<string, EffectCase[]>,
+  more?: () => void,
+): void {
+  describe(title, () => {
+    for (const [group, cases] of Object.entries(groups)) {
+      describe(group, () => it.each(cases)('$card $name', runCase));
+    }
+    more?.();
+    it('every entry of the family is exercised', () =>
+      expectFamilyExercised(family, Object.values(groups).flat()));
+  });
+}
+
+/** Ids of the family's entries (cards and enchantments) that answer the test. */
+export function idsWhere(family: EffectFamily, test: (entry: EffectEntry) => boolean): string[] {
+  return [...Object.entries(family.cards), ...Object.entries(family.enchantments)]
+    .filter(([, entry]) => test(entry))
+    .map(([id]) => id);
+}
+
+/** A minion that shows an effect of the family's entry: the card itself, or a carrier of the enchantment. */
+export function showing(family: EffectFamily, id: string, effect: 'deathrattle' | 'rally'): SnapshotMinion {
+  return id in family.cards
+    ? minion(id, 2, 9, { [effect]: true })
+    : minion('CARRIER', 2, 9, { [effect]: true, enchantments: [id] });
+}
+
+/** Minions shown with effects: none of them counts as not modelled, on either side. */
+export function expectModelled(minions: readonly SnapshotMinion[]): void {
+  const board = snapshot(side([...minions]), side([...minions]));
+  expect(countUnknownEffects(board, tablePools, effectTables)).toBe(0);
+}
+
 /** Every entry of the family has a case, and every hook of it ran in this file. */
-export function expectFamilyExercised(family: EffectFamily, cases: readonly EffectCase[]): void {
+function expectFamilyExercised(family: EffectFamily, cases: readonly EffectCase[]): void {
   const named = new Set(cases.map((effectCase) => effectCase.card));
   const missing: string[] = [];
   for (const [id, entry] of [...Object.entries(family.cards), ...Object.entries(family.enchantments)]) {

@@ -1,5 +1,4 @@
-import { describe, it } from 'vitest';
-import { expectFamilyExercised, forBoth, m, runCase, trinket, type EffectCase } from './cases';
+import { describeFamily, forBoth, m, trinket, type EffectCase } from './cases';
 import { damage } from './damage';
 
 const cases: EffectCase[] = [
@@ -28,8 +27,4 @@ const cases: EffectCase[] = [
   ),
 ];
 
-describe('damage hooks', () => {
-  it.each(cases)('$card $name', runCase);
-
-  it('every entry of the family is exercised', () => expectFamilyExercised(damage, cases));
-});
+describeFamily('damage hooks', damage, { 'ally dealt or took damage': cases });

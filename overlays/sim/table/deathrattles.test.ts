@@ -1,20 +1,19 @@
-import { describe, expect, it } from 'vitest';
-import { effectTables } from '../effect-table';
-import { snapshot, side } from '../test-boards';
-import { countUnknownEffects } from '../unknown-effects';
+import { expect, it } from 'vitest';
 import {
-  expectFamilyExercised,
+  describeFamily,
+  expectModelled,
   forBoth,
   forPair,
+  idsWhere,
   m,
-  runCase,
+  showing,
   single,
   times,
   trinket,
   type EffectCase,
 } from './cases';
 import { deathrattles } from './deathrattles';
-import { tablePools } from './fixture-cards';
+import { nothing } from './kit';
 
 const deity = { dbfId: 900, remaining: 5, attack: 5, health: 5 };
 const kill0 = (t: { kill: (...i: number[]) => void }) => t.kill(0);
@@ -359,69 +358,26 @@ const enchantments: EffectCase[] = [
   }),
 ];
 
-const NO_EFFECT = [
-  'BG32_111',
-  'BG32_336',
-  'BG32_820',
-  'BG33_821',
-  'BG34_633',
-  'BG34_682',
-  'BG35_881',
-  'BG36_103',
-  'BG36_104',
-  'BG36_521',
-  'BG32_880',
-  'BG34_171',
-  'BG36_101',
-  'BG36_731',
-  'BG36_854',
-  'BG31_835',
-  'BG34_319',
-];
-const noEffect: EffectCase[] = [
-  ...NO_EFFECT.flatMap((id) =>
-    forBoth(id, (card) => ({
-      name: 'dies without a combat effect',
-      me: [m(card, 2, 2, { deathrattle: true }), m('PLAIN', 1, 1)],
-      act: kill0,
-      board: ['PLAIN 1/1'],
-    })),
-  ),
-  ...['BG36_MidGameEffect_000t52e', 'BG36_MidGameEffect_000t5e2'].map((id) =>
-    single(id, {
-      name: 'dies without a combat effect',
-      me: [ench(id, { deathrattle: true }), m('PLAIN', 1, 1)],
-      act: kill0,
-      board: ['PLAIN 1/1'],
-    }),
-  ),
-];
+// Cards listed so that their deathrattle does not count as not modelled.
+const noEffect: EffectCase[] = idsWhere(deathrattles, (entry) => entry.deathrattle === nothing).map((id) =>
+  single(id, {
+    name: 'dies without a combat effect',
+    me: [showing(deathrattles, id, 'deathrattle'), m('PLAIN', 1, 1)],
+    act: kill0,
+    board: ['PLAIN 1/1'],
+  }),
+);
 
-const families: [string, EffectCase[]][] = [
-  ['summoning', summoners],
-  ['buffs and other effects', buffs],
-  ['deities', deities],
-  ['more deathrattles and their echoes', multipliers],
-  ['enchantments', enchantments],
-  ['without a combat effect', noEffect],
-];
-
-describe('deathrattles', () => {
-  for (const [title, cases] of families) {
-    describe(title, () => {
-      it.each(cases)('$card $name', runCase);
-    });
-  }
-
-  it('count as modelled, and the cards listed without an effect too', () => {
-    const shownMinions = noEffect.map((c) => c.me[0]!);
-    const board = snapshot(side(shownMinions), side(shownMinions));
-    expect(countUnknownEffects(board, tablePools, effectTables)).toBe(0);
-  });
-
-  it('every entry of the family is exercised', () =>
-    expectFamilyExercised(
-      deathrattles,
-      families.flatMap(([, cases]) => cases),
-    ));
-});
+describeFamily(
+  'deathrattles',
+  deathrattles,
+  {
+    summoning: summoners,
+    'buffs and other effects': buffs,
+    deities,
+    'more deathrattles and their echoes': multipliers,
+    enchantments,
+    'without a combat effect': noEffect,
+  },
+  () => it('count as modelled', () => expectModelled(noEffect.map((c) => c.me[0]!))),
+);

@@ -1,12 +1,9 @@
-import { describe, expect, it } from 'vitest';
-import { effectTables } from '../effect-table';
-import { side, snapshot } from '../test-boards';
-import { countUnknownEffects } from '../unknown-effects';
+import { expect, it } from 'vitest';
 import {
-  expectFamilyExercised,
+  describeFamily,
+  expectModelled,
   forBoth,
   m,
-  runCase,
   single,
   times,
   trinket,
@@ -14,7 +11,6 @@ import {
   type Probe,
 } from './cases';
 import { deaths } from './deaths';
-import { tablePools } from './fixture-cards';
 
 const plains = (n: number) => times(n, '').map(() => m('PLAIN', 1, 1));
 const killFrom = (first: number, n: number) => (t: Probe) =>
@@ -236,31 +232,20 @@ const awakening: EffectCase[] = [
   })),
 ];
 
-const families: [string, EffectCase[]][] = [
-  ['knights', knights],
-  ['an ally dies', allyDeaths],
-  ['avenge', avenges],
-  ['the board empties', emptyBoard],
-  ['a deity awakens', awakening],
-];
-
-describe('deaths and avenge', () => {
-  for (const [title, cases] of families) {
-    describe(title, () => {
-      it.each(cases)('$card $name', runCase);
-    });
-  }
-
-  it('avenge entries count as modelled', () => {
-    const shownMinions = avenges.filter((c) => c.me[0]!.avenge).map((c) => c.me[0]!);
-    const board = snapshot(side(shownMinions), side(shownMinions));
-    expect(shownMinions.length).toBe(4);
-    expect(countUnknownEffects(board, tablePools, effectTables)).toBe(0);
-  });
-
-  it('every entry of the family is exercised', () =>
-    expectFamilyExercised(
-      deaths,
-      families.flatMap(([, cases]) => cases),
-    ));
-});
+describeFamily(
+  'deaths and avenge',
+  deaths,
+  {
+    knights,
+    'an ally dies': allyDeaths,
+    avenge: avenges,
+    'the board empties': emptyBoard,
+    'a deity awakens': awakening,
+  },
+  () =>
+    it('avenge entries count as modelled', () => {
+      const shownMinions = avenges.filter((c) => c.me[0]!.avenge).map((c) => c.me[0]!);
+      expect(shownMinions.length).toBe(4);
+      expectModelled(shownMinions);
+    }),
+);

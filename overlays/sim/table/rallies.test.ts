@@ -1,19 +1,18 @@
-import { describe, expect, it } from 'vitest';
-import { effectTables } from '../effect-table';
-import { side, snapshot } from '../test-boards';
-import { countUnknownEffects } from '../unknown-effects';
+import { expect, it } from 'vitest';
 import {
-  expectFamilyExercised,
+  describeFamily,
+  expectModelled,
   forBoth,
   forPair,
+  idsWhere,
   m,
-  runCase,
+  showing,
   single,
   times,
   type EffectCase,
   type Probe,
 } from './cases';
-import { tablePools } from './fixture-cards';
+import { nothing } from './kit';
 import { rallies } from './rallies';
 
 const strike0 = (t: Probe) => t.strike(0);
@@ -242,60 +241,26 @@ const enchantments: EffectCase[] = [
   ),
 ];
 
-const NO_EFFECT = [
-  'BG33_822',
-  'BG36_204',
-  'BG36_242',
-  'BG33_924',
-  'BG36_331',
-  'BG20_101',
-  'BG34_925',
-  'BG34_319',
-];
-const noEffect: EffectCase[] = [
-  ...NO_EFFECT.flatMap((id) =>
-    forBoth(id, (card) => ({
-      name: 'strikes without a combat effect',
-      me: [m(card, 2, 9, { rally: true }), m('PLAIN', 1, 1)],
-      act: strike0,
-      board: [`${card} 2/9`, 'PLAIN 1/1'],
-    })),
-  ),
-  ...['BG36_MidGameEffect_000t3e2', 'BG36_MidGameEffect_000t80e', 'BG36_MidGameEffect_000t66e'].map((id) =>
-    single(id, {
-      name: 'strikes without a combat effect',
-      me: [m('PLAIN', 2, 9, { rally: true, enchantments: [id] }), m('PLAIN', 1, 1)],
-      act: strike0,
-      board: ['PLAIN 2/9', 'PLAIN 1/1'],
-    }),
-  ),
-];
+// Cards listed so that their rally does not count as not modelled.
+const noEffect: EffectCase[] = idsWhere(rallies, (entry) => entry.rally === nothing).map((id) =>
+  single(id, {
+    name: 'strikes without a combat effect',
+    me: [showing(rallies, id, 'rally'), m('PLAIN', 1, 1)],
+    act: strike0,
+    check: (t) => expect(t.board().map((text) => text.split(' ')[1])).toEqual(['2/9', '1/1']),
+  }),
+);
 
-const families: [string, EffectCase[]][] = [
-  ['on itself and its friends', selfAndFriends],
-  ['blood gems', gems],
-  ['on the target', onTheTarget],
-  ['handing effects on', onOthers],
-  ['enchantments', enchantments],
-  ['without a combat effect', noEffect],
-];
-
-describe('rallies', () => {
-  for (const [title, cases] of families) {
-    describe(title, () => {
-      it.each(cases)('$card $name', runCase);
-    });
-  }
-
-  it('count as modelled, and the cards listed without an effect too', () => {
-    const shownMinions = noEffect.map((c) => c.me[0]!);
-    const board = snapshot(side(shownMinions), side(shownMinions));
-    expect(countUnknownEffects(board, tablePools, effectTables)).toBe(0);
-  });
-
-  it('every entry of the family is exercised', () =>
-    expectFamilyExercised(
-      rallies,
-      families.flatMap(([, cases]) => cases),
-    ));
-});
+describeFamily(
+  'rallies',
+  rallies,
+  {
+    'on itself and its friends': selfAndFriends,
+    'blood gems': gems,
+    'on the target': onTheTarget,
+    'handing effects on': onOthers,
+    enchantments,
+    'without a combat effect': noEffect,
+  },
+  () => it('count as modelled', () => expectModelled(noEffect.map((c) => c.me[0]!))),
+);

@@ -1,5 +1,5 @@
-import { describe, expect, it } from 'vitest';
-import { expectFamilyExercised, forBoth, m, runCase, trinket, type EffectCase } from './cases';
+import { expect } from 'vitest';
+import { describeFamily, forBoth, m, trinket, type EffectCase } from './cases';
 import { reborn } from './reborn';
 
 const cases: EffectCase[] = [
@@ -33,8 +33,4 @@ const cases: EffectCase[] = [
   }),
 ];
 
-describe('reborn hooks', () => {
-  it.each(cases)('$card $name', runCase);
-
-  it('every entry of the family is exercised', () => expectFamilyExercised(reborn, cases));
-});
+describeFamily('reborn hooks', reborn, { 'an ally returns': cases });

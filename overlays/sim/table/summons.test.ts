@@ -1,5 +1,5 @@
-import { describe, expect, it } from 'vitest';
-import { expectFamilyExercised, forBoth, m, runCase, single, times, trinket, type EffectCase } from './cases';
+import { expect } from 'vitest';
+import { describeFamily, forBoth, m, single, times, trinket, type EffectCase } from './cases';
 import { summons } from './summons';
 
 const reactions: EffectCase[] = [
@@ -73,45 +73,21 @@ const reactions: EffectCase[] = [
   }),
 ];
 
-const arrivals: EffectCase[] = [
-  ...forBoth('BG35_342', (card, g) => ({
-    name: 'arrives grown by the deathrattles run this combat',
+// Each arrives grown by a side counter: per count, +attack·g/+health·g on the card's g/g.
+const arrivals: EffectCase[] = (
+  [
+    ['BG35_342', 'deathrattles', 4, 2],
+    ['BG35_921', 'tavernSpells', 2, 1],
+    ['BG36_524', 'goldenPlayed', 7, 7],
+  ] as const
+).flatMap(([id, counter, attack, health]) =>
+  forBoth(id, (card, g) => ({
+    name: `arrives grown by the ${counter} counter`,
     me: [],
-    mine: { counters: { deathrattles: 2 } },
+    mine: { counters: { [counter]: 2 } },
     act: (t) => t.summon(card),
-    board: [`${card} ${g + 8 * g}/${g + 4 * g}`],
+    board: [`${card} ${g + 2 * attack * g}/${g + 2 * health * g}`],
   })),
-  ...forBoth('BG35_921', (card, g) => ({
-    name: 'arrives grown by the tavern spells cast',
-    me: [],
-    mine: { counters: { tavernSpells: 3 } },
-    act: (t) => t.summon(card),
-    board: [`${card} ${g + 6 * g}/${g + 3 * g}`],
-  })),
-  ...forBoth('BG36_524', (card, g) => ({
-    name: 'arrives grown by the golden cards played',
-    me: [],
-    mine: { counters: { goldenPlayed: 2 } },
-    act: (t) => t.summon(card),
-    board: [`${card} ${g + 14 * g}/${g + 14 * g}`],
-  })),
-];
+);
 
-const families: [string, EffectCase[]][] = [
-  ['reacting to a summon', reactions],
-  ['summoned itself', arrivals],
-];
-
-describe('summon hooks', () => {
-  for (const [title, cases] of families) {
-    describe(title, () => {
-      it.each(cases)('$card $name', runCase);
-    });
-  }
-
-  it('every entry of the family is exercised', () =>
-    expectFamilyExercised(
-      summons,
-      families.flatMap(([, cases]) => cases),
-    ));
-});
+describeFamily('summon hooks', summons, { 'reacting to a summon': reactions, 'summoned itself': arrivals });
