@@ -11,7 +11,7 @@
 
 namespace vantrel::commands {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // keys keep the order a command wrote them in
 
 enum class ArgType { text, boolean, u64, i32, number };
 

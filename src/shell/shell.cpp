@@ -19,7 +19,7 @@ namespace vantrel::shell {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = commands::Json;
 constexpr const char* kChannel = "vantrel";
 
 // Keeps a reply (and the script context its value is built in) alive until the command answers.
@@ -35,9 +35,13 @@ struct PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  void value(const Json& json) {
+  void value(std::nullptr_t) { value(Json(nullptr)); }
+  // The answer crosses as JSON text that the document parses: handing over a script value would go
+  // through the engine's own dictionaries, which do not keep the order of an object's keys.
+  template <class AnyJson>
+  void value(const AnyJson& json) {
     const std::string text = json.dump();
-    JSCValue* value = jsc_value_new_from_json(context, text.c_str());
+    JSCValue* value = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
   }
@@ -329,12 +333,13 @@ void Shell::on_message(View& view, JSCValue* value, WebKitScriptMessageReply* re
     return;
   }
   if (is_service_message(kind)) {
-    handle_service_message(view.label, message, [pending](Result<Json> answer) {
-      if (answer.ok())
-        pending->value(answer.value());
-      else
-        pending->error(answer.error().text);
-    });
+    handle_service_message(view.label, nlohmann::json::parse(message.dump()),
+                           [pending](Result<nlohmann::json> answer) {
+                             if (answer.ok())
+                               pending->value(answer.value());
+                             else
+                               pending->error(answer.error().text);
+                           });
     return;
   }
   if (kind == "restart") {

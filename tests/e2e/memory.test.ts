@@ -249,15 +249,18 @@ describe('the memory commands', () => {
     expect(memoryLogLines()).toEqual([text]);
   });
 
-  // The command channel serialises results with their keys sorted: this fails until it keeps the order
-  // the results list them in.
-  it.fails('keep the documented key order of their results', async () => {
+  it('keep the documented key order of their results', async () => {
     const page = await open();
     await page.invoke('memory_set_enabled', { enabled: true });
     await startGame('hub');
-    const rating = (await page.invoke('memory_rating')).ok as object;
-    const covers = (await page.invoke('memory_game_covers')).ok as object;
-    expect(Object.keys(rating)).toEqual(['scene', 'solo', 'duo']);
-    expect(Object.keys(covers)).toEqual(['guide', 'gameMenu', 'options']);
+    // Keys as the document sees them (WebDriver's own answer does not keep key order).
+    const keysOf = (command: string) =>
+      page.executeAsync<string[]>(
+        `const [command, done] = arguments;
+         window.__vantrel.invoke(command).then((value) => done(Object.keys(value)), (e) => done([e.message]));`,
+        [command],
+      );
+    expect(await keysOf('memory_rating')).toEqual(['scene', 'solo', 'duo']);
+    expect(await keysOf('memory_game_covers')).toEqual(['guide', 'gameMenu', 'options']);
   });
 });

@@ -16,7 +16,7 @@ describe('the web view transport', () => {
             postMessage: async (message: string) => {
               posted.push(message);
               if (message.includes('"fail"')) throw new Error('Не прочитать x: нет файла');
-              return 7;
+              return message.includes('"order"') ? '{"b":1,"a":2}' : '7';
             },
           },
         },
@@ -30,6 +30,7 @@ describe('the web view transport', () => {
 
     expect(windowLabel()).toBe('lobby');
     expect(await invoke('store_read', { name: 'x' })).toBe(7);
+    expect(Object.keys(await invoke<object>('order'))).toEqual(['b', 'a']);
     expect(JSON.parse(posted[0]!)).toEqual({ kind: 'invoke', name: 'store_read', args: { name: 'x' } });
     await expect(invoke('fail')).rejects.toEqual(new CommandError('fail', 'Не прочитать x: нет файла'));
     expect(seen).toEqual([[[1], 'overlay']]);

@@ -38,7 +38,9 @@ export function webViewTransport(host: ShellWindow = globalThis as unknown as Sh
     async post(message) {
       const channel = host.webkit?.messageHandlers?.vantrel;
       if (!channel) throw new Error('Нет связи с программой');
-      return channel.postMessage(JSON.stringify(message));
+      // The back end answers with JSON text, so objects keep the order of their keys.
+      const answer = await channel.postMessage(JSON.stringify(message));
+      return typeof answer === 'string' ? JSON.parse(answer) : answer;
     },
     connect(sink) {
       const early = host.__vantrelPending ?? [];
