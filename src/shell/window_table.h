@@ -16,14 +16,10 @@ struct WindowSpec {
   bool mouse_through = false;  // clicks pass to the window below
 };
 
-// The spec of a window the documents create at run time ("buff-<kind>").
-WindowSpec runtime_overlay_spec(std::string_view label, std::string_view document, std::string_view title,
-                                int width, int height);
-
 // The window set, in creation order.
 std::span<const WindowSpec> window_table();
 
-// The spec of a window label, or nullptr.
+// The description of the window with this label, or nullptr.
 const WindowSpec* find_window_spec(std::string_view label);
 
 }  // namespace vantrel::shell
