@@ -56,18 +56,9 @@ Result<std::optional<std::string>> read_whole_file(const std::filesystem::path& 
     if (errno == ENOENT) return std::optional<std::string>{};
     return system_error(errno);
   }
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return system_error(errno);
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-  return std::optional<std::string>(std::move(content));
+  auto content = linux_impl::read_to_end(file.get());
+  if (!content) return system_error(errno);
+  return content;
 }
 
 }  // namespace vantrel::platform

@@ -46,17 +46,9 @@ ProcessFailure snapshot_failure(int code) {
 std::variant<std::string, ProcessFailure> read_proc_file(int proc_dir, const char* name) {
   UniqueFd file(::openat(proc_dir, name, O_RDONLY | O_CLOEXEC));
   if (!file.valid()) return snapshot_failure(errno == ENOENT ? ESRCH : errno);
-  std::string content;
-  std::array<char, 16384> buffer;
-  for (;;) {
-    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return snapshot_failure(errno);
-    }
-    if (got == 0) return content;
-    content.append(buffer.data(), static_cast<std::size_t>(got));
-  }
+  auto content = linux_impl::read_to_end(file.get());
+  if (!content) return snapshot_failure(errno);
+  return std::move(*content);
 }
 
 std::string read_link(int proc_dir, const char* name) {

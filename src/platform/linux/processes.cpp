@@ -37,17 +37,7 @@ struct DirCloser {
 std::optional<std::string> read_proc_file(const std::string& path) {
   UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.valid()) return std::nullopt;
-  std::string content;
-  std::array<char, 16384> buffer;
-  for (;;) {
-    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (got == 0) return content;
-    content.append(buffer.data(), static_cast<std::size_t>(got));
-  }
+  return linux_impl::read_to_end(file.get());
 }
 
 // A Wine process shows its Windows executable as its name (`comm`) and as the first word of its command

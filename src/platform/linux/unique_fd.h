@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace vantrel::platform::linux_impl {
@@ -35,5 +39,20 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// Everything left to read from `fd`, retrying interrupted reads; nullopt with errno set on failure.
+inline std::optional<std::string> read_to_end(int fd) {
+  std::string content;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) return content;
+    content.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
 
 }  // namespace vantrel::platform::linux_impl

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,27 @@ std::string lower(std::string text) {
   return text;
 }
 
+// A window property as the server holds it; nullopt when the window has none of that type.
+struct Property {
+  std::unique_ptr<unsigned char, XFreeDeleter> data;
+  unsigned long items = 0;
+  int format = 0;
+};
+
+std::optional<Property> property(Display* x, Window window, Atom name, Atom type, long length) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* raw = nullptr;
+  if (XGetWindowProperty(x, window, name, 0, length, False, type, &actual, &format, &items, &after, &raw) !=
+          Success ||
+      raw == nullptr) {
+    return std::nullopt;
+  }
+  return Property{std::unique_ptr<unsigned char, XFreeDeleter>(raw), items, format};
+}
+
 bool has_game_class(Display* x, Window window) {
   XClassHint hint{};
   if (XGetClassHint(x, window, &hint) == 0) return false;
@@ -56,18 +78,9 @@ bool has_game_class(Display* x, Window window) {
 }
 
 std::optional<std::string> title_of(Display* x, Window window) {
-  const Atom net_name = XInternAtom(x, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* raw = nullptr;
-  if (XGetWindowProperty(x, window, net_name, 0, 1024, False, utf8, &type, &format, &items, &after, &raw) ==
-          Success &&
-      raw != nullptr) {
-    std::unique_ptr<unsigned char, XFreeDeleter> owned(raw);
-    return std::string(reinterpret_cast<char*>(raw), items);
+  if (auto name = property(x, window, XInternAtom(x, "_NET_WM_NAME", False),
+                           XInternAtom(x, "UTF8_STRING", False), 1024)) {
+    return std::string(reinterpret_cast<char*>(name->data.get()), name->items);
   }
   char* name = nullptr;
   if (XFetchName(x, window, &name) != 0 && name != nullptr) {
@@ -83,18 +96,9 @@ bool is_game(Display* x, Window window) {
 
 long wm_state(Display* x, Window window) {
   const Atom state = XInternAtom(x, "WM_STATE", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* raw = nullptr;
-  if (XGetWindowProperty(x, window, state, 0, 2, False, state, &type, &format, &items, &after, &raw) !=
-          Success ||
-      raw == nullptr) {
-    return -1;
-  }
-  std::unique_ptr<unsigned char, XFreeDeleter> owned(raw);
-  return items > 0 && format == 32 ? reinterpret_cast<long*>(raw)[0] : -1;
+  const auto value = property(x, window, state, state, 2);
+  return value && value->items > 0 && value->format == 32 ? reinterpret_cast<long*>(value->data.get())[0]
+                                                          : -1;
 }
 
 // An iconic window is unmapped (with or without a window manager marking it iconic).
@@ -119,16 +123,9 @@ Window top_of(Display* x, Window window) {
 Window active_window(Display* x) {
   const Atom active = XInternAtom(x, "_NET_ACTIVE_WINDOW", True);
   if (active != None) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), active, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                           &after, &raw) == Success &&
-        raw != nullptr) {
-      std::unique_ptr<unsigned char, XFreeDeleter> owned(raw);
-      if (items == 1 && reinterpret_cast<Window*>(raw)[0] != 0) return reinterpret_cast<Window*>(raw)[0];
+    const auto value = property(x, DefaultRootWindow(x), active, XA_WINDOW, 1);
+    if (value && value->items == 1 && reinterpret_cast<Window*>(value->data.get())[0] != 0) {
+      return reinterpret_cast<Window*>(value->data.get())[0];
     }
   }
   Window focus = 0;
