@@ -21,6 +21,14 @@ describe('particle modules over lifetime', () => {
     ['Velocity: moves by (1 + 3) × modifier 2', 'Velocity', 3, 'pos', 2, 3 * 8 * DT],
     ['Rotation over lifetime 1.5 rad/s from 0.25', 'Rotation', 6, 'rot', 2, 0.25 + 1.5 * 6 * DT],
     ['Rotation by speed: speed 5 of 0–10 reads the curve at 0.5', 'RotationBySpeed', 6, 'rot', 2, 6 * DT],
+    [
+      'Force in world space, in the local axes of a node turned −90° about x',
+      'ForceWorld',
+      6,
+      'vel',
+      2,
+      -2 * 6 * DT,
+    ],
   ] as const)('%s', (_name, node, steps, field, axis, expected) => {
     const { system } = systemOn('Test_Particles_Motion', node);
     stepped(system, 1 + steps);
@@ -81,6 +89,10 @@ describe('particle vertices', () => {
       [[0.5, 0, -3], [0.5, 0, 0], [-0.5, 0, 0], [-0.5, 0, -3]]],
     ['a turned 2×1 billboard keeps its edge lengths', 'Turned', 0, 'pos',
       [[-0.5, 0, 1], [-0.5, 0, -1], [0.5, 0, -1], [0.5, 0, 1]]],
+    ['a turned vertical billboard stands in the x–y plane', 'Vertical', 0, 'pos',
+      [[-0.5, 1, 0], [-0.5, -1, 0], [0.5, -1, 0], [0.5, 1, 0]]],
+    ['hierarchy scaling sizes a quad by its parent\'s scale', 'Scaled', 0, 'pos',
+      [[-1, 0, -1.5], [1, 0, -1.5], [1, 0, 1.5], [-1, 0, 1.5]]],
   ] as const)('%s', (_name, node, steps, what, expected) => {
     const { system } = systemOn('Test_Particles_Look', node);
     stepped(system, 1 + steps);
@@ -105,6 +117,16 @@ describe('particle vertices', () => {
         [0, 2, 0],
         [0, 0, 2],
         [0, 0, 0],
+      ],
+    ],
+    // Local alignment: the turned vertices go through the node's frame (moved by x 1, turned 90° about y).
+    [
+      'in local alignment',
+      'MeshLocal',
+      [
+        [1, 2, 0],
+        [3, 0, 0],
+        [1, 0, 0],
       ],
     ],
   ])('places mesh particles %s: scaled by size, turned by rotation', (_name, node, expected) => {
