@@ -67,10 +67,10 @@ Result<std::optional<MonoView>> open_mono(MemoryReader& reader, std::span<const 
   });
   if (mono == modules.end()) return std::optional<MonoView>{};
 
-  PageCache memory(reader);
-  VANTREL_TRY(nt, nt_headers_of(memory, mono->base));
-  VANTREL_TRY(stamp, read_u32(memory, nt + kPeTimeDateStamp));
-  VANTREL_TRY(image_size, read_u32(memory, nt + kPeSizeOfImage));
+  // Until the build is recognised, read its header values and nothing around them: no page cache yet.
+  VANTREL_TRY(nt, nt_headers_of(reader, mono->base));
+  VANTREL_TRY(stamp, read_u32(reader, nt + kPeTimeDateStamp));
+  VANTREL_TRY(image_size, read_u32(reader, nt + kPeSizeOfImage));
   const MonoLayout* layout = find_mono_layout(stamp, image_size);
   if (layout == nullptr)
     return Error{
@@ -79,6 +79,7 @@ Result<std::optional<MonoView>> open_mono(MemoryReader& reader, std::span<const 
                     "заново",
                     hex(stamp), hex(image_size))};
 
+  PageCache memory(reader);
   VANTREL_TRY(function, find_export(memory, mono->base, nt, "mono_get_root_domain"));
   VANTREL_TRY(variable, root_domain_variable(memory, function));
   VANTREL_TRY(root, read_pointer(memory, variable));

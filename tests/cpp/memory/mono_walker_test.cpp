@@ -132,7 +132,8 @@ TEST_P(MonoWalker, AnUnknownBuildIsReadNoFurtherThanItsHeader) {
   auto modules = counted.list_modules();
   ASSERT_TRUE(modules);
   EXPECT_FALSE(open_mono(counted, modules.value()));
-  for (const auto& read : counted.reads) EXPECT_LT(read.address, game.nt_headers() + 0x100);
+  ASSERT_FALSE(counted.reads.empty());
+  for (const auto& read : counted.reads) EXPECT_LE(read.address + read.size, game.nt_headers() + 84);
 }
 
 TEST_P(MonoWalker, AssemblyListGarbage) {
