@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { loadTestPack } from '../testpacks/load';
+import { readPack } from '../pack/read-pack';
+import { loadTestPack, packJson } from '../testpacks/load';
 import { FxInstance } from './instance';
 
 const ROOT = 0;
@@ -54,6 +55,19 @@ describe('legacy animation clips', () => {
     inst.update(10 + elapsed);
     expect(inst.nodes[GLOW]!.pos[0]).toBeCloseTo(x, 10);
     expect(inst.nodes[ROOT]!.playing).not.toBeNull();
+  });
+
+  it('starts automatic clips of active nodes at creation, even under an inactive parent', () => {
+    const json = packJson('Test_Clip');
+    const nodes = json.nodes as Record<string, unknown>[];
+    const animation = { clips: [0], default: 0, playAutomatically: true, wrap: 2 };
+    nodes.push(
+      { ...nodes[SPARK], name: 'Shown', parent: SPARK, path: 'Root/Spark/Shown', active: true, animation },
+      { ...nodes[SPARK], name: 'Hidden', parent: SPARK, path: 'Root/Spark/Hidden', active: false, animation },
+    );
+    const inst = new FxInstance(readPack(json, 'Test_Clip'), { now: 4 });
+    expect(inst.nodes[3]!.playing).toEqual({ clip: 0, wrap: 2, start: 4 });
+    expect(inst.nodes[4]!.playing).toBeNull();
   });
 
   it('ignores clip names the node does not have', () => {

@@ -54,8 +54,10 @@ export class FxInstance {
       if (node.fsm) this.machines.push(new FsmRun(this, i, node.fsm));
     });
     this.animators = new FxAnimators(this);
+    // A node that is itself active starts its automatic clip even under an inactive parent, so that
+    // the clip is already running when a state machine later shows the parent.
     pack.nodes.forEach((node, i) => {
-      if (node.animation?.playAutomatically && this.activeInHierarchy(i)) this.play(i, null, 0);
+      if (node.animation?.playAutomatically && node.active) this.play(i, null, 0);
     });
   }
 
