@@ -75,7 +75,7 @@ describe('real logs', () => {
     '176014_friendly_sideboard.power.log',
     '88998_async_player_name.power.log',
     '93227_mercenaries_solo_pvp.power.log',
-    // no game information lines: the game type is never known
+    // a ranked game of an old build (GameType=GT_RANKED)
     'zayle.log',
   ])('%s records no Battlegrounds game', (file) => {
     const { finished, state } = readLog(file);

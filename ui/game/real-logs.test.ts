@@ -1,6 +1,8 @@
 // The real game logs in the shared test data. The expected values below were read from the files by hand
 // (grep for CREATE_GAME, the DebugPrintGame lines, the first card revealed into a hand, the names used in
-// TAG_CHANGE lines and the choices each name made), not taken from this parser.
+// TAG_CHANGE lines and the choices each name made), not taken from this parser. Each file holds one
+// CREATE_GAME line, so one game, although the test data's README counts two in the Mercenaries log and
+// in zayle.log (which does have the game information lines).
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
