@@ -46,6 +46,33 @@ describe('reading effect packs', () => {
     expect(pack.particles[0]!.initial!.maxParticles).toBe(allowed);
   });
 
+  it('reads materials and the render-queue script, ignoring other scripts', () => {
+    const pack = readPack(
+      mutated('Test_Complex', (p) => {
+        p.materials[1].ints = { _Cull: 2 };
+        p.nodes[1].scripts = [
+          { class: 'Spinner', fields: { speed: 3 } },
+          { class: 'SetRenderQue', fields: { queue: -2, includeChildren: true } },
+        ];
+        p.nodes[2].scripts = [{ class: 'Spinner', fields: {} }];
+      }),
+      'Test_Complex',
+    );
+    const [glow, spark] = pack.materials;
+    expect(glow).toMatchObject({ shader: 'Hero/Additive/Additive', queue: 3100, keywords: [] });
+    expect(glow!.floats.get('_Intensity')).toBe(1);
+    expect(glow!.colors.get('_TintColor')).toEqual([1, 0.8, 0.4, 0.5]);
+    expect(spark!.textures.get('_MainTex')).toEqual({
+      file: 'spark.webp',
+      scale: [1, 1],
+      offset: [0, 0],
+      wrap: [1, 1],
+    });
+    expect(spark!.ints.get('_Cull')).toBe(2);
+    expect(pack.nodes[1]!.renderQueue).toEqual({ offset: -2, includeChildren: true });
+    expect(pack.nodes[2]!.renderQueue).toBeNull();
+  });
+
   it('gives a system without InitialModule no initial module (its instance cannot be created)', () => {
     const pack = readPack(
       mutated('Test_Particles_Motion', (p) => delete p.particles[1].InitialModule),
