@@ -36,6 +36,8 @@ export interface SummonOptions {
   right?: boolean;
 }
 
+const NO_OPTIONS: SummonOptions = {};
+
 /** The sides a combat starts from; each combat plays on fresh copies. */
 export interface BattleTemplate {
   sides: readonly [SimSide, SimSide];
@@ -220,7 +222,7 @@ export class Battle {
     return summoner.alive || right ? index + 1 : index;
   }
 
-  summon(summoner: SimMinion, cardId: string, n: number, options: SummonOptions = {}): SimMinion[] {
+  summon(summoner: SimMinion, cardId: string, n: number, options: SummonOptions = NO_OPTIONS): SimMinion[] {
     const side = this.sideOf(summoner);
     if (!this.lookup.has(cardId)) throw new Error(missingCardMessage(cardId));
     const count = Math.min(n, BOARD_LIMIT - side.present());
@@ -228,10 +230,11 @@ export class Battle {
     const tokens: SimMinion[] = [];
     for (let i = 0; i < count; i++) {
       const token = this.token(cardId, side.index);
-      for (const keyword of options.keywords ?? []) {
-        token[keyword] = true;
-        token.baseKeywords |= keywordBit(keyword);
-      }
+      if (options.keywords)
+        for (const keyword of options.keywords) {
+          token[keyword] = true;
+          token.baseKeywords |= keywordBit(keyword);
+        }
       if (options.stats) {
         token.attack = options.stats.attack;
         token.health = token.maxHealth = options.stats.health;
@@ -313,7 +316,7 @@ export class Battle {
     for (let i = board.length - 1; i > index; i--) board[i] = board[i - 1]!;
     board[index] = minion;
     if (minion.entry) {
-      side.holders++;
+      side.hookBits |= minion.hooks;
       if (hasDamageHook(minion.entry)) this.damageHooks = true;
       minion.entry.spawned?.(this, minion);
     }
@@ -500,7 +503,7 @@ export class Battle {
   private afterDeathrattle(side: SimSide, minion: SimMinion): void {
     bump(side, 'deathrattles', 1);
     this.runSelfHook(side, 'allyDeathrattle', minion);
-    if (!side.board.some((ally) => ally.enchantEntries.length > 0)) return;
+    if (!hasEnchanted(side.board)) return;
     const allies = this.borrowCopy(side.board);
     for (const ally of allies) {
       if (ally === minion || !ally.alive) continue;
@@ -585,11 +588,7 @@ export class Battle {
    * run); null otherwise. Copies are reused by nesting depth; a non-null answer must be released.
    */
   private holdersWith(side: SimSide, name: HookName): SimMinion[] | null {
-    if (side.holders === 0) return null;
-    const bit = HOOK_BIT[name];
-    const board = side.board;
-    for (let i = 0; i < board.length; i++) if ((board[i]!.hooks & bit) !== 0) return this.borrowCopy(board);
-    return null;
+    return (side.hookBits & HOOK_BIT[name]) !== 0 ? this.borrowCopy(side.board) : null;
   }
 
   private borrowCopy(board: readonly SimMinion[]): SimMinion[] {
@@ -609,6 +608,11 @@ export function spawnRule(match: string, attack: number, health: number): SpawnR
   return TRIBES.has(match)
     ? { tribe: match, prefix: '', attack, health }
     : { tribe: null, prefix: match, attack, health };
+}
+
+function hasEnchanted(board: readonly SimMinion[]): boolean {
+  for (let i = 0; i < board.length; i++) if (board[i]!.enchantEntries.length > 0) return true;
+  return false;
 }
 
 function bump(side: SimSide, name: string, n: number): void {

@@ -116,10 +116,10 @@ function clearGone(battle: Battle, side: SimSide): void {
   for (let i = 0; i < board.length; i++) {
     const minion = board[i]!;
     if (!minion.gone) board[kept++] = minion;
-    else if (minion.entry) side.holders--;
   }
   if (kept === board.length) return;
   while (board.length > kept) board.pop();
+  side.updateHookBits();
   if (kept === 0) {
     for (const trinket of side.trinkets) trinket.entry!.boardEmpty?.(battle, trinket);
   }

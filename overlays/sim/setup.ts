@@ -80,7 +80,7 @@ function buildSide(source: SnapshotSide | undefined, index: number, sources: Sou
       minion: null,
     };
   }
-  side.holders = side.board.filter((minion) => minion.entry).length;
+  side.updateHookBits();
   return side;
 }
 

@@ -41,8 +41,8 @@ export class SimSide {
   dead: SimMinion[] = [];
   /** Trinkets with a table entry. */
   trinkets: SimMinion[] = [];
-  /** Board minions (gone ones until they leave) that have a table entry. */
-  holders = 0;
+  /** HOOK_BIT bits of the side hooks of its board minions (gone ones until they leave). */
+  hookBits = 0;
   private handSource: readonly SimMinion[] = [];
   private handCopy: SimMinion[] | null = null;
   private diedAtStartSource: readonly SimMinion[] = [];
@@ -87,7 +87,14 @@ export class SimSide {
       for (const [name, value] of template.counters) this.counters.set(name, value);
     this.deity = template.deity && { ...template.deity, minion: null };
     truncate(this.dead, 0);
-    this.holders = template.holders;
+    this.hookBits = template.hookBits;
+  }
+
+  /** Works out `hookBits` again, once minions have left the board. */
+  updateHookBits(): void {
+    let bits = 0;
+    for (const minion of this.board) bits |= minion.hooks;
+    this.hookBits = bits;
   }
 
   /** Minions on the board that have not left it. */
