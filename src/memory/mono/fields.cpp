@@ -93,11 +93,11 @@ Result<Address> static_data_of(MonoView& view, Address klass) {
   }
   if (vtable == 0) {
     // Not in our domain's slot: accept the one domain that has a vtable.
-    const std::size_t domains = std::size_t{max_domain} + 1;
-    VANTREL_TRY(slots, read_bytes(memory, vtables, domains * 8));
+    // One pointer at a time, so that a slot we cannot read is named in the error (the page cache keeps
+    // this cheap).
     std::size_t found = 0;
-    for (std::size_t i = 0; i < domains; ++i) {
-      VANTREL_TRY(candidate, checked_pointer(load_u64(slots, i * 8), vtables + i * 8));
+    for (Address i = 0; i <= max_domain; ++i) {
+      VANTREL_TRY(candidate, read_pointer(memory, vtables + i * 8));
       if (candidate == 0) continue;
       vtable = candidate;
       ++found;

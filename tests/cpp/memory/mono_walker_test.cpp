@@ -407,6 +407,24 @@ TEST_P(MonoWalker, StaticsNotAllocatedYet) {
   EXPECT_EQ(read_static_pointer(view, klass, "s_instance").error().text, "статики класса Mgr не выделены");
 }
 
+// With the root domain's slot empty, the other domains' slots are read one by one: the first slot that
+// lies in unmapped memory is the one the error names.
+TEST_P(MonoWalker, DomainVtablesThatRunOffTheMappedMemory) {
+  FakeGame game;
+  const Address image = game.add_assembly("Assembly-CSharp");
+  const Address klass = game.add_class(image, {.name = "Mgr", .fields = {{"s_instance", 0x8, 0x16}}});
+  const Address start = game.alloc(0);
+  const Address mapped_end = (start + 32 + 4095) / 4096 * 4096;
+  ASSERT_EQ(game.alloc(mapped_end - start), start);
+  const Address runtime_info = mapped_end - 16;  // max domain, then the slots of domains 0 and 1
+  game.put_u16(runtime_info + game.layout().runtime_info_max_domain, 5);
+  game.put_u64(klass + game.layout().class_runtime_info, runtime_info);
+  GameMemory memory = open(game);
+  MonoView view = memory.view();
+  EXPECT_EQ(static_data_of(view, klass).error().text,
+            fmt::format("не прочитать 8 байт по {}", hex(mapped_end)));
+}
+
 TEST_P(MonoWalker, ObjectsAndTheirFields) {
   FakeGame game;
   const Address image = game.add_assembly("Assembly-CSharp");
