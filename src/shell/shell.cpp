@@ -513,7 +513,14 @@ void Shell::notify_geometry(View& view, const GdkEventConfigure& event) {
 }
 
 Result<Json> Shell::window_operation(View& view, const Json& message) {
-  const std::string op = message.value("op", "");
+  using commands::ArgType;
+  // A document's numbers can be anything (a NaN arrives as null): each operation checks what it reads.
+  const auto refused = [&message](std::string_view op, const std::vector<commands::ArgSpec>& specs) {
+    return commands::check_args(fmt::format("window:{}", op), message, specs);
+  };
+  if (auto checked = refused("?", {{"op", ArgType::text}}); !checked) return checked.error();
+  const commands::Args args(message);
+  const std::string op = args.text("op");
   GtkWindow* target = view.window;
   const int s = scale_of(target);
   if (op == "scaleFactor") return Json(s);
@@ -523,16 +530,21 @@ Result<Json> Shell::window_operation(View& view, const Json& message) {
     return op == "outerPosition" ? Json{{"x", rect->x}, {"y", rect->y}}
                                  : Json{{"width", rect->width}, {"height", rect->height}};
   }
-  if (op == "setPosition" && message.contains("x") && message.contains("y")) {
-    gtk_window_move(target, message["x"].get<int>() / s, message["y"].get<int>() / s);
+  if (op == "setPosition") {
+    if (auto checked = refused(op, {{"x", ArgType::i32}, {"y", ArgType::i32}}); !checked)
+      return checked.error();
+    gtk_window_move(target, args.i32("x") / s, args.i32("y") / s);
     return Json(nullptr);
   }
-  if (op == "setSize" && message.contains("width") && message.contains("height")) {
-    resize(target, message["width"].get<int>() / s, message["height"].get<int>() / s);
+  if (op == "setSize") {
+    if (auto checked = refused(op, {{"width", ArgType::i32}, {"height", ArgType::i32}}); !checked)
+      return checked.error();
+    resize(target, args.i32("width") / s, args.i32("height") / s);
     return Json(nullptr);
   }
   if (op == "setFocusable") {
-    gtk_window_set_accept_focus(target, message.value("focusable", false) ? TRUE : FALSE);
+    if (auto checked = refused(op, {{"focusable", ArgType::boolean}}); !checked) return checked.error();
+    gtk_window_set_accept_focus(target, args.boolean("focusable") ? TRUE : FALSE);
     return Json(nullptr);
   }
   if (op == "focus") {
@@ -540,7 +552,10 @@ Result<Json> Shell::window_operation(View& view, const Json& message) {
     return Json(nullptr);
   }
   if (op == "monitors") return monitors_of(gtk_widget_get_display(GTK_WIDGET(target)));
-  if (op == "exists") return Json(window(message.value("label", "")) != nullptr);
+  if (op == "exists") {
+    if (auto checked = refused(op, {{"label", ArgType::text}}); !checked) return checked.error();
+    return Json(window(args.text("label")) != nullptr);
+  }
   if (op == "startDrag") {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(target));
     int x = 0;
@@ -550,15 +565,22 @@ Result<Json> Shell::window_operation(View& view, const Json& message) {
     return Json(nullptr);
   }
   if (op == "create") {
-    const std::string label = message.value("label", "");
-    const std::string query = message.value("query", "");
-    const std::string title = message.value("title", "Vantrel");
+    if (auto checked = refused(op, {{"label", ArgType::text},
+                                    {"title", ArgType::text},
+                                    {"width", ArgType::i32},
+                                    {"height", ArgType::i32},
+                                    {"query", ArgType::text, true}});
+        !checked) {
+      return checked.error();
+    }
+    const std::string label = args.text("label");
+    const std::string query = args.optional_text("query").value_or("");
+    const std::string title = args.text("title");
     if (!label.starts_with("buff-") || label.size() > 64 || !safe_query(label) || !safe_query(query)) {
       return Error{fmt::format("окно {} создавать нельзя", label)};
     }
     if (window(label) != nullptr) return Error{fmt::format("окно {} уже есть", label)};
-    const WindowSpec spec{
-        label, "/overlay.html", title, message.value("width", 160), message.value("height", 48), true};
+    const WindowSpec spec{label, "/overlay.html", title, args.i32("width"), args.i32("height"), true};
     create_window(spec, query);
     return Json(nullptr);
   }
