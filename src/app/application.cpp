@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -84,7 +85,7 @@ Status create_tray(Program& program) {
   return success();
 }
 
-// Setup in its fixed order; a failure here stops the start.
+// Setup steps 1 to 9; steps 10 to 12 need the windows (see on_activate). A failure here stops the start.
 Status setup(Program& program) {
   program.crashed_last_time = log::start_program_log();  // steps 1-5
   program.log_ready = log::log_folder().has_value();
@@ -98,7 +99,7 @@ Status setup(Program& program) {
       if (program.shell) program.shell->broadcast(event, payload, "");
     });
   });
-  return create_tray(program);  // step 12
+  return success();
 }
 
 void build_commands(Program& program) {
@@ -119,7 +120,7 @@ void build_commands(Program& program) {
 void on_activate(GtkApplication*, gpointer data) {
   auto& program = *static_cast<Program*>(data);
   if (program.started) {  // a second start handed over to us
-    program.shell->present_main();
+    if (program.shell) program.shell->present_main();
     return;
   }
   program.started = true;
@@ -131,6 +132,13 @@ void on_activate(GtkApplication*, gpointer data) {
   options.content_security_policy =
       test_service ? shell::content_security_policy(test_service->text(), test_service->text())
                    : shell::content_security_policy(VANTREL_SITE_RU, VANTREL_SITE_INTL);
+
+  if (auto ready = setup(program); !ready) {
+    program.start_error = ready.error().text;
+    quit(program);
+    return;
+  }
+  // Read once the program log is open, so that an unreadable language entry is logged in the file.
   options.language_script = load_language_script();
   program.shell =
       std::make_unique<shell::Shell>(program.application, *program.dispatcher, std::move(options));
@@ -139,17 +147,16 @@ void on_activate(GtkApplication*, gpointer data) {
     program.restart_requested = true;
     quit(program);
   };
-
-  if (auto ready = setup(program); !ready) {
-    program.start_error = ready.error().text;
-    quit(program);
-    return;
-  }
   program.shell->create_windows();
   windows::add_window_commands(*program.dispatcher, *program.shell);
-  // Steps 10 and 11 need the windows shown; a failure stops the start like any failed setup step.
-  for (auto step : {&shell::Shell::place_overlays_first, &shell::Shell::let_mouse_through}) {
-    if (auto done = ((*program.shell).*step)(); !done) {
+  // Steps 10, 11 and 12 need the windows shown; a failure stops the start like any failed setup step.
+  const std::function<Status()> window_steps[] = {
+      [&program] { return program.shell->place_overlays_first(); },
+      [&program] { return program.shell->let_mouse_through(); },
+      [&program] { return create_tray(program); },
+  };
+  for (const auto& step : window_steps) {
+    if (auto done = step(); !done) {
       program.start_error = done.error().text;
       quit(program);
       return;
