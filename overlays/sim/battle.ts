@@ -12,7 +12,6 @@ import {
   hasDamageHook,
   HOOK_BIT,
   type EffectTables,
-  type HookName,
   type MinionHookName,
   type SelfHookName,
   type StrikeContext,
@@ -553,23 +552,25 @@ export class Battle {
     argument: SimMinion | StrikeContext | null,
     exclude: SimMinion | null,
   ): void {
+    const bit = HOOK_BIT[name];
     for (const trinket of side.trinkets)
-      (trinket.entry![name] as SideHook | undefined)?.(this, trinket, argument);
-    const holders = this.holdersWith(side, name);
+      if ((trinket.hooks & bit) !== 0) (trinket.entry![name] as SideHook)(this, trinket, argument);
+    const holders = this.holdersWith(side, bit);
     if (!holders) return;
     for (const holder of holders) {
-      const hook = holder.entry?.[name] as SideHook | undefined;
-      if (hook && holder !== exclude && holder.alive) hook(this, holder, argument);
+      if ((holder.hooks & bit) !== 0 && holder !== exclude && holder.alive)
+        (holder.entry![name] as SideHook)(this, holder, argument);
     }
     this.release();
   }
 
   /** Counts down every avenge holder of a side by the number of its minions that died. */
   runAvenge(side: SimSide, deaths: number): void {
-    for (const trinket of side.trinkets) this.avenge(trinket, deaths);
-    const holders = this.holdersWith(side, 'avenge');
+    const bit = HOOK_BIT.avenge;
+    for (const trinket of side.trinkets) if ((trinket.hooks & bit) !== 0) this.avenge(trinket, deaths);
+    const holders = this.holdersWith(side, bit);
     if (!holders) return;
-    for (const holder of holders) if (holder.alive) this.avenge(holder, deaths);
+    for (const holder of holders) if ((holder.hooks & bit) !== 0 && holder.alive) this.avenge(holder, deaths);
     this.release();
   }
 
@@ -587,8 +588,8 @@ export class Battle {
    * A copy of the board to walk when some minion on it has the hook (hooks may change the board while they
    * run); null otherwise. Copies are reused by nesting depth; a non-null answer must be released.
    */
-  private holdersWith(side: SimSide, name: HookName): SimMinion[] | null {
-    return (side.hookBits & HOOK_BIT[name]) !== 0 ? this.borrowCopy(side.board) : null;
+  private holdersWith(side: SimSide, bit: number): SimMinion[] | null {
+    return (side.hookBits & bit) !== 0 ? this.borrowCopy(side.board) : null;
   }
 
   private borrowCopy(board: readonly SimMinion[]): SimMinion[] {
