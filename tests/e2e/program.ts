@@ -124,8 +124,9 @@ export class StandInGame {
   private output = '';
   private answered = 0;
 
-  constructor(env: NodeJS.ProcessEnv) {
-    this.child = spawn(standInBinary, [], { env, stdio: ['pipe', 'pipe', 'ignore'] });
+  /** `args` may give another title ("--title", "…"): a window of the game's class that is not the game. */
+  constructor(env: NodeJS.ProcessEnv, args: string[] = []) {
+    this.child = spawn(standInBinary, args, { env, stdio: ['pipe', 'pipe', 'ignore'] });
     this.child.stdout!.on('data', (chunk: Buffer) => (this.output += chunk.toString()));
   }
 

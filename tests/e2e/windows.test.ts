@@ -82,6 +82,26 @@ describe('the window set', () => {
     const probe = await startGame();
     await waitFor(async () => (await probe.find('Vantrel — баф')) !== null, 'the buff window');
   });
+
+  it('refuses window operations with bad arguments and keeps running', async () => {
+    // A position computed as NaN in the document reaches the back end as null.
+    expect(
+      await page.executeAsync<unknown>(
+        `const done = arguments[0];
+         window.__vantrel.window.setPosition(Number.NaN, 0).then(done, (e) => done({ error: e.message }));`,
+      ),
+    ).toEqual({ error: 'Неверные аргументы команды window:setPosition: нет ключа x' });
+    expect(await windowOp('setFocusable', { focusable: 'yes' })).toEqual({
+      error: 'Неверные аргументы команды window:setFocusable: ключ focusable: нужно true или false',
+    });
+    expect(
+      await windowOp('createOverlayWindow', {
+        options: { label: 'buff-x', title: 'x', width: '1', height: 1 },
+      }),
+    ).toEqual({ error: 'Неверные аргументы команды window:create: ключ width: нужно целое 32-битное число' });
+    expect(await windowOp('windowExists', { label: 'buff-x' })).toBe(false);
+    expect(await page.invoke('app_crashed_last_time')).toEqual({ ok: false });
+  });
 });
 
 describe('game_window', () => {
@@ -138,14 +158,18 @@ describe('fit_overlay', () => {
 
 describe('raise_overlays and the mouse', () => {
   it('does nothing without a game, lifts overlays above it, and lets clicks through the board', async () => {
-    const probe = await startGame();
-    await probe.send('minimize');
-    probe.close();
-    game = null;
-    await waitFor(async () => (await page.invoke('game_window')).ok === null, 'no game');
-    const helper = new StandInGame(folders.env); // only to read the stack; its title differs from the game's
-    expect(await page.invoke('raise_overlays')).toEqual({ ok: null });
-    helper.close();
+    // A window of the game's class with another title is not the game: nothing moves.
+    const probe = new StandInGame(folders.env, ['--title', 'Hearthstone (probe)']);
+    try {
+      await probe.ready();
+      expect(await page.invoke('game_window')).toEqual({ ok: null });
+      const before = await probe.stack();
+      expect(before.at(-1)).toBe('Hearthstone (probe)');
+      expect(await page.invoke('raise_overlays')).toEqual({ ok: null });
+      expect(await probe.stack()).toEqual(before);
+    } finally {
+      probe.close();
+    }
 
     const live = await startGame();
     await live.send('focus');

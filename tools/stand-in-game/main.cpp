@@ -5,7 +5,8 @@
 //   stack         -> "stack T1|T2|...", titles of the top-level windows from bottom to top
 //   click X Y     -> "clicked" when a primary click at that screen point reached this window, else "missed"
 //   find TITLE    -> "at X Y W H" of the top-level window with that title, or "none"
-// and answers each with "ok" (after "ready" once the window is shown).
+// and answers each with "ok" (after "ready" once the window is shown). "--title T" gives the window
+// another title: a window of the game's class that is not the game.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -147,8 +148,12 @@ int main(int argc, char** argv) {
   g_set_prgname("hearthstone.exe");
   gdk_set_program_class("hearthstone.exe");
   gtk_init(&argc, &argv);
+  const char* title = "Hearthstone";
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--title") title = argv[i + 1];
+  }
   window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  gtk_window_set_title(window, "Hearthstone");
+  gtk_window_set_title(window, title);
   gtk_window_set_default_size(window, 1024, 768);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_add_events(GTK_WIDGET(window), GDK_BUTTON_PRESS_MASK);
