@@ -9,6 +9,7 @@ import {
   killPrograms,
   programBinary,
   programPids,
+  sleep,
   startProgram,
   waitFor,
 } from './program';
@@ -175,6 +176,17 @@ describe('start and exit', () => {
     await page.execute('setTimeout(() => window.__vantrel.exitProgram(), 50); return null;');
     await waitFor(() => programPids().length === 0, 'the program to exit');
     expect(existsSync(marker)).toBe(false);
+  });
+
+  it('logs a fatal signal at level panic and leaves the run marker for the next start', async () => {
+    const marker = join(folders.logFolder, 'running.mark');
+    const run = startProgram(folders.env);
+    await waitFor(() => folders.programLog().includes('[start]') && existsSync(marker), 'the start');
+    await sleep(1000); // the panic hook goes in right after the start line
+    run.child.kill('SIGSEGV');
+    expect(await run.exited).not.toBe(0);
+    expect(folders.programLog()).toMatch(/ UTC \[panic\] аварийное завершение: сигнал SIGSEGV\n/);
+    expect(existsSync(marker)).toBe(true);
   });
 
   it('ends normally on a termination request', async () => {
