@@ -1,5 +1,5 @@
 // The real program, driven through its main window's document.
-import { existsSync } from 'node:fs';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { WebDriverSession } from './webdriver';
@@ -71,6 +71,29 @@ describe('the command channel', () => {
       ok: null,
     });
     expect(folders.programLog()).toMatch(/ UTC \[main:error\] сбой в документе\n/);
+  });
+});
+
+describe('the language entry', () => {
+  const writeLanguage = (json: string) => {
+    const folder = join(folders.root, 'config/org.vantrel.Vantrel');
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, 'vantrel.lang.json'), json);
+  };
+
+  it('is set in the document from the stored entry', async () => {
+    writeLanguage('"es"');
+    const page = await open();
+    expect(await page.execute('return window.__VANTREL_LANG__;')).toBe('es');
+  });
+
+  it('is logged in the program log when it is not a string, and no language is set', async () => {
+    writeLanguage('42');
+    const page = await open();
+    expect(await page.execute('return window.__VANTREL_LANG__ ?? null;')).toBeNull();
+    expect(folders.programLog()).toMatch(
+      / UTC \[lang\] выбранный язык не прочитан, язык системы: vantrel\.lang: ожидалась строка, а там 42\n/,
+    );
   });
 });
 
