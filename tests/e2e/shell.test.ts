@@ -212,6 +212,16 @@ describe('start and exit', () => {
     expect(existsSync(marker)).toBe(true);
   });
 
+  it('restarts on a document request as one process, after a normal exit', async () => {
+    const page = await open();
+    const [pid] = programPids();
+    await page.execute('setTimeout(() => window.__vantrel.restartProgram(), 50); return null;');
+    await waitFor(() => folders.programLog().match(/\[start\]/g)?.length === 2, 'the second start');
+    expect(programPids()).toEqual([pid]);
+    expect(folders.programLog()).not.toMatch(/прошлый запуск/);
+    expect(existsSync(join(folders.logFolder, 'running.mark'))).toBe(true);
+  });
+
   it('ends normally on a termination request', async () => {
     const marker = join(folders.logFolder, 'running.mark');
     const run = startProgram(folders.env);
