@@ -64,6 +64,11 @@ export class Battle {
   private readonly reserveSides: readonly [SimSide, SimSide] = [new SimSide(0), new SimSide(1)];
   private readonly copies: SimMinion[][] = [];
   private depth = 0;
+  /** A fresh minion of each card met so far, copied for every new one of that card. */
+  private readonly blanks = new Map<string, SimMinion>();
+  /** Minions made in combat, reused by the next combat: a combat drops all it made when it ends. */
+  private readonly made: SimMinion[] = [];
+  private madeCount = 0;
 
   constructor(
     template: BattleTemplate,
@@ -93,6 +98,7 @@ export class Battle {
     this.damageHooks = this.template.damageHooks;
     this.attackNowPending = 0;
     this.depth = 0;
+    this.madeCount = 0;
   }
 
   /** Puts a side's Duos teammate in its place, once. */
@@ -124,13 +130,23 @@ export class Battle {
 
   /** A minion of a card, with no stats when the card table does not know it. */
   createMinion(cardId: string, side: number): SimMinion {
+    const blank = this.blanks.get(cardId) ?? this.blank(cardId);
+    const reused = this.made[this.madeCount++];
+    const minion = reused ? reused.copyFrom(blank) : blank.clone();
+    if (!reused) this.made.push(minion);
+    minion.side = side;
+    return minion;
+  }
+
+  private blank(cardId: string): SimMinion {
     const card = this.lookup.get(cardId);
-    const minion = new SimMinion(cardId, card, this.tables.cards.get(cardId), side);
+    const minion = new SimMinion(cardId, card, this.tables.cards.get(cardId), 0);
     if (card) {
       minion.setKeywords(card.keywords);
       minion.baseKeywords = card.keywords;
       minion.resetCharges();
     }
+    this.blanks.set(cardId, minion);
     return minion;
   }
 

@@ -3,10 +3,11 @@ import type { Battle } from './battle';
 import { makeEffectTables, type EffectEntry } from './effects';
 import { attack, nextAttacker, playCombat, strike, type CombatResult } from './fight';
 import { seededRandom } from './random';
+import { createBattle } from './setup';
 import { simulateCombats } from './simulate';
 import type { SimMinion } from './minion';
 import type { CombatSnapshot, SnapshotMinion } from './snapshot';
-import { minion, side, snapshot, testBattle, testLookup } from './test-boards';
+import { minion, side, snapshot, testBattle, testLookup, testPools } from './test-boards';
 
 const RULES = { turn: 10, playersAlive: 8, duo: false };
 
@@ -222,6 +223,51 @@ describe('chance', () => {
     const warband = side([minion('A', 3, 2), minion('B', 2, 3), minion('C', 1, 4)]);
     const board = snapshot(warband, warband, { first: null });
     expect(odds(board, 500, 3)).toEqual(odds(board, 500, 3));
+  });
+});
+
+describe('combats played one after another on the same battle', () => {
+  // Tokens that are buffed, shielded and enchanted, then die and come back: a minion object of one combat
+  // that is reused in the next must carry nothing over.
+  const tables = makeEffectTables({
+    SPAWNER: {
+      deathrattle: (b, self) => {
+        for (const token of b.summon(self, 'SHIELDED', 2)) {
+          b.buff(token, 3, 3);
+          b.give(token, 'venomous');
+          b.enchant(token, 'MARK');
+        }
+      },
+    },
+  });
+  const board = snapshot(
+    side([minion('SPAWNER', 2, 2), minion('SPAWNER', 3, 1), minion('A', 2, 6)]),
+    side([minion('B', 4, 4), minion('SPAWNER', 1, 3), minion('C', 3, 5, { divineShield: true })]),
+    { first: null },
+  );
+  const state = (battle: Battle, result: CombatResult) => [
+    result,
+    battle.sides.map((own) =>
+      own.board.map((m) => [m.cardId, m.attack, m.health, m.keywordMask(), m.enchantments]),
+    ),
+  ];
+
+  it('play each combat as a fresh battle would', () => {
+    for (let seed = 1; seed <= 20; seed++) {
+      const reused = createBattle(board, testLookup, testPools, tables, seededRandom(seed));
+      const random = seededRandom(seed);
+      const played = [0, 1].map(() => {
+        const fresh = createBattle(board, testLookup, testPools, tables, random);
+        const result: CombatResult = { outcome: 'tie', damage: 0 };
+        playCombat(fresh, null, RULES, result);
+        return state(fresh, result);
+      });
+      const result: CombatResult = { outcome: 'tie', damage: 0 };
+      playCombat(reused, null, RULES, result);
+      reused.reset();
+      playCombat(reused, null, RULES, result);
+      expect(state(reused, result), `seed ${seed}`).toEqual(played[1]);
+    }
   });
 });
 
