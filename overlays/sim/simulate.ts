@@ -28,6 +28,8 @@ export interface CombatOdds {
 
 const CLOCK_EVERY = 50;
 
+const now = (): number => performance.now();
+
 export function simulateCombats(
   snapshot: CombatSnapshot,
   lookup: CardLookup,
@@ -35,7 +37,7 @@ export function simulateCombats(
 ): CombatOdds {
   const runs = options.runs ?? 5000;
   const timeMs = options.timeMs ?? 200;
-  const clock = options.clock ?? (() => performance.now());
+  const clock = options.clock ?? now;
   const battle = createBattle(
     snapshot,
     lookup,
@@ -69,13 +71,16 @@ export function simulateCombats(
       tie++;
     }
   }
-  const share = (count: number): number => (played === 0 ? 0 : count / played);
   return {
     runs: played,
-    win: share(win),
-    tie: share(tie),
-    loss: share(loss),
-    lethalWin: share(lethalWin),
-    lethalLoss: share(lethalLoss),
+    win: share(win, played),
+    tie: share(tie, played),
+    loss: share(loss, played),
+    lethalWin: share(lethalWin, played),
+    lethalLoss: share(lethalLoss, played),
   };
+}
+
+function share(count: number, runs: number): number {
+  return runs === 0 ? 0 : count / runs;
 }
