@@ -123,6 +123,7 @@ Shell::Shell(GtkApplication* application, const commands::Dispatcher& dispatcher
 Shell::~Shell() {
   *alive_ = false;
   for (auto& [label, view] : views_) {
+    g_signal_handlers_disconnect_by_data(view->window, view.get());
     g_signal_handlers_disconnect_by_data(view->content, view.get());
     g_object_unref(view->content);
   }
@@ -224,6 +225,11 @@ Shell::View& Shell::create_window(const WindowSpec& spec, std::string_view query
                      return FALSE;
                    }),
                    view.get());
+  g_signal_connect(view->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     auto* target = static_cast<View*>(data);
+                     target->shell->forget(*target);
+                   }),
+                   view.get());
   gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->web_view));
 
   std::string uri = std::string(kAppOrigin) + std::string(spec.document);
@@ -234,6 +240,17 @@ Shell::View& Shell::create_window(const WindowSpec& spec, std::string_view query
   auto& stored = views_[view->label];
   stored = std::move(view);
   return *stored;
+}
+
+void Shell::forget(View& view) {
+  g_signal_handlers_disconnect_by_data(view.window, &view);
+  g_signal_handlers_disconnect_by_data(view.content, &view);
+  g_object_unref(view.content);
+  const std::string label = view.label;
+  const WebKitWebView* gone = view.web_view;
+  views_.erase(label);  // `view` is gone from here on
+  // Views created later share the web process of one that still exists.
+  if (first_view_ == gone) first_view_ = views_.empty() ? nullptr : views_.begin()->second->web_view;
 }
 
 void Shell::present_main() {

@@ -76,6 +76,8 @@ class Shell final : public windows::WindowHost {
   };
 
   View& create_window(const WindowSpec& spec, std::string_view query = {});
+  // A window the user closed (the main window's close button) leaves the set.
+  void forget(View& view);
   Result<commands::Json> window_operation(View& view, const commands::Json& message);
   void notify_geometry(View& view, const GdkEventConfigure& event);
   void document_committed(View& view);

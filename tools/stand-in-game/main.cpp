@@ -5,6 +5,7 @@
 //   stack         -> "stack T1|T2|...", titles of the top-level windows from bottom to top
 //   click X Y     -> "clicked" when a primary click at that screen point reached this window, else "missed"
 //   find TITLE    -> "at X Y W H" of the top-level window with that title, or "none"
+//   close TITLE   -> asks the largest top-level window with that title to close, as its close button does
 // and answers each with "ok" (after "ready" once the window is shown). "--title T" gives the window
 // another title: a window of the game's class that is not the game.
 #include <X11/Xlib.h>
@@ -38,6 +39,28 @@ std::string title_of(Display* x, Window target) {
     XFree(raw);
   }
   return title;
+}
+
+// A top-level window with that title, 0 when there is none: the highest in the stack, or with
+// `largest` the largest (a program's small helper windows may carry its name too).
+Window top_level_titled(Display* x, const std::string& title, bool largest = false) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  long found_area = -1;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes{};
+      if (title_of(x, children[i]) != title || XGetWindowAttributes(x, children[i], &attributes) == 0)
+        continue;
+      const long area = static_cast<long>(attributes.width) * attributes.height;
+      if (!largest || area > found_area) found = children[i], found_area = area;
+    }
+    XFree(children);
+  }
+  return found;
 }
 
 void answer(const char* text) {
@@ -93,26 +116,27 @@ gboolean on_line(GIOChannel* channel, GIOCondition, gpointer) {
       XFree(children);
     }
     std::printf("stack %s\n", titles.c_str());
-  } else if (command == "find") {
+  } else if (command == "find" || command == "close") {
     std::string title;
     std::getline(line >> std::ws, title);
     Display* x = gdk_x11_get_default_xdisplay();
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::string found = "none";
-    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
-      for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (title_of(x, children[i]) == title && XGetWindowAttributes(x, children[i], &attributes) != 0) {
-          found = "at " + std::to_string(attributes.x) + " " + std::to_string(attributes.y) + " " +
-                  std::to_string(attributes.width) + " " + std::to_string(attributes.height);
-        }
-      }
-      XFree(children);
+    const Window target = top_level_titled(x, title, command == "close");
+    XWindowAttributes attributes{};
+    if (target == 0 || XGetWindowAttributes(x, target, &attributes) == 0) {
+      answer("none");
+    } else if (command == "find") {
+      std::printf("at %d %d %d %d\n", attributes.x, attributes.y, attributes.width, attributes.height);
+    } else {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = target;
+      event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(x, target, False, NoEventMask, &event);
+      answer("closed");
     }
-    std::printf("%s\n", found.c_str());
   } else if (command == "click" && line >> a >> b) {
     Display* x = gdk_x11_get_default_xdisplay();
     clicked = false;
