@@ -12,6 +12,7 @@
 #include "game/game_process.h"
 #include "log/program_log.h"
 #include "platform/folder_watcher.h"
+#include "util/json_text.h"
 
 namespace vantrel::game {
 
@@ -38,7 +39,7 @@ struct LogConfigWatcher::State {
     if (event == std::string_view(kLogConfigFixed)) {
       if (const auto pid = running_game_process()) restart.set(*pid);
     }
-    sink(event, nlohmann::json(payload).dump());
+    sink(event, json_text(nlohmann::json(payload)));
   }
 
   // Where the watch starts, or why it cannot.

@@ -14,6 +14,7 @@
 #include "shell/main_loop.h"
 #include "shell/service_messages.h"
 #include "shell/start_script.h"
+#include "util/json_text.h"
 
 namespace vantrel::shell {
 
@@ -40,7 +41,7 @@ struct PendingReply {
   // through the engine's own dictionaries, which do not keep the order of an object's keys.
   template <class AnyJson>
   void value(const AnyJson& json) {
-    const std::string text = json.dump();
+    const std::string text = json_text(json);
     JSCValue* value = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);

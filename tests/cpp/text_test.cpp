@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "util/json_text.h"
 
 namespace vantrel::text {
 namespace {
@@ -24,6 +27,14 @@ TEST(Utf8, ValidAndInvalidSequences) {
       {"\xF4\x90\x80\x80", false},  // above U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << quoted(c.bytes);
+}
+
+TEST(JsonText, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+  // A folder name from the disk that is not UTF-8 must not throw on its way to a document.
+  const nlohmann::json payload = {{"path", "C:\\\xFF\xD0"}, {"name", "\xD0\xBF\xD1\x80"}};
+  EXPECT_EQ(json_text(payload),
+            "{\"name\":\"\xD0\xBF\xD1\x80\",\"path\":\"C:\\\\\xEF\xBF\xBD\xEF\xBF\xBD\"}");
+  EXPECT_THROW((void)payload.dump(), nlohmann::json::type_error);
 }
 
 TEST(Trim, RemovesTrailingWhiteSpaceOnly) {
