@@ -119,7 +119,7 @@ void HttpClient::State::start(const std::shared_ptr<Call>& call) {
     g_bytes_unref(bytes);
   }
   soup_session_send_and_read_async(session, call->message, G_PRIORITY_DEFAULT, call->cancellable,
-                                   &State::on_sent, new std::shared_ptr<Call>(call));
+                                   &State::on_sent, std::make_unique<std::shared_ptr<Call>>(call).release());
 }
 
 void HttpClient::State::finish(const std::shared_ptr<Call>& call, Result<Json> answer) {

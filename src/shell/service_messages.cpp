@@ -24,7 +24,7 @@ HttpClient& http_client() {
     }
     if (sites.test_origin)
       log::write_log("log", fmt::format("сервис для проверок: {}", sites.test_origin->text()));
-    return new HttpClient(sites);
+    return std::make_unique<HttpClient>(sites).release();
   }();
   return *client;
 }

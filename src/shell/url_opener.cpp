@@ -28,7 +28,7 @@ void open_url(std::string_view url, std::function<void(Status)> done) {
     std::string url;
     std::function<void(Status)> done;
   };
-  auto* pending = new Pending{checked, std::move(done)};
+  auto pending = std::make_unique<Pending>(Pending{checked, std::move(done)});
   g_app_info_launch_default_for_uri_async(
       checked, nullptr, nullptr,
       [](GObject*, GAsyncResult* result, gpointer data) {
@@ -42,7 +42,7 @@ void open_url(std::string_view url, std::function<void(Status)> done) {
         if (error != nullptr) g_error_free(error);
         held->done(Error{fmt::format("Не открыть {}: {}", held->url, why)});
       },
-      pending);
+      pending.release());
   g_free(checked);
 }
 
