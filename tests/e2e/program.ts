@@ -110,12 +110,14 @@ export async function killPrograms(): Promise<void> {
 export function startProgram(
   env: NodeJS.ProcessEnv,
   args: string[] = [],
-): { child: ChildProcess; exited: Promise<number> } {
-  const child = spawn(programBinary, args, { env, stdio: 'ignore' });
+): { child: ChildProcess; exited: Promise<number>; errors: () => string } {
+  const child = spawn(programBinary, args, { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let errors = '';
+  child.stderr!.on('data', (chunk: Buffer) => (errors += chunk.toString()));
   const exited = new Promise<number>((done) =>
     child.on('exit', (code, signal) => done(code ?? (signal ? 128 : -1))),
   );
-  return { child, exited };
+  return { child, exited, errors: () => errors };
 }
 
 /** The stand-in game window, driven by commands on its standard input. */

@@ -222,6 +222,35 @@ describe('start and exit', () => {
     expect(existsSync(join(folders.logFolder, 'running.mark'))).toBe(true);
   });
 
+  it('keeps running after the user closes the main window, through a second start and a normal exit', async () => {
+    const marker = join(folders.logFolder, 'running.mark');
+    const run = startProgram(folders.env);
+    await waitFor(() => folders.programLog().includes('[start]') && existsSync(marker), 'the start');
+    const tool = new StandInGame(folders.env);
+    try {
+      await tool.ready();
+      // The toolkit keeps a few tiny helper windows under the program's name: the main window is the large one.
+      const mainShown = async () => ((await tool.find('Vantrel'))?.width ?? 0) >= 300;
+      await waitFor(mainShown, 'the main window');
+      expect(await tool.send('close Vantrel')).toEqual(['closed']);
+      await waitFor(async () => !(await mainShown()), 'the main window to close');
+
+      // The hand-over asks the first run to show a main window that is gone.
+      const second = startProgram(folders.env);
+      expect(await second.exited).toBe(0);
+      await sleep(500);
+      expect(programPids()).toEqual([run.child.pid]);
+    } finally {
+      tool.close();
+    }
+    run.child.kill('SIGTERM');
+    expect(await run.exited).toBe(0);
+    expect(existsSync(marker)).toBe(false);
+    expect(folders.programLog()).not.toMatch(/\[panic\]/);
+    // The toolkit's own complaint about a destroyed window still in use.
+    expect(run.errors()).not.toMatch(/CRITICAL|invalid (unclassed )?pointer/);
+  });
+
   it('ends normally on a termination request', async () => {
     const marker = join(folders.logFolder, 'running.mark');
     const run = startProgram(folders.env);

@@ -63,6 +63,15 @@ Window top_level_titled(Display* x, const std::string& title, bool largest = fal
   return found;
 }
 
+// Windows come and go while we look at them (the program's web processes open and close helper
+// windows): an X error about a window that is gone must not end the tool.
+struct IgnoreXErrors {
+  IgnoreXErrors() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+  ~IgnoreXErrors() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+  IgnoreXErrors(const IgnoreXErrors&) = delete;
+  IgnoreXErrors& operator=(const IgnoreXErrors&) = delete;
+};
+
 void answer(const char* text) {
   std::printf("%s\n", text);
   std::fflush(stdout);
@@ -79,6 +88,7 @@ gboolean on_line(GIOChannel* channel, GIOCondition, gpointer) {
   g_free(raw);
   std::string command;
   line >> command;
+  const IgnoreXErrors ignore_x_errors;
   int a = 0;
   int b = 0;
   if (command == "move" && line >> a >> b) {
