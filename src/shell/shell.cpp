@@ -255,10 +255,14 @@ void Shell::forget(View& view) {
 }
 
 void Shell::present_main() {
-  if (GtkWindow* main = window("main")) {
-    gtk_widget_show(GTK_WIDGET(main));
-    gtk_window_present(main);
+  GtkWindow* main = window("main");
+  // The user may have closed it with its close button: it opens again.
+  if (main == nullptr) {
+    if (const WindowSpec* spec = find_window_spec("main")) main = create_window(*spec).window;
   }
+  if (main == nullptr) return;
+  gtk_widget_show(GTK_WIDGET(main));
+  gtk_window_present(main);
 }
 
 GtkWindow* Shell::window(const std::string& label) const {

@@ -222,7 +222,7 @@ describe('start and exit', () => {
     expect(existsSync(join(folders.logFolder, 'running.mark'))).toBe(true);
   });
 
-  it('keeps running after the user closes the main window, through a second start and a normal exit', async () => {
+  it('opens the main window again after the user closed it, and still ends normally', async () => {
     const marker = join(folders.logFolder, 'running.mark');
     const run = startProgram(folders.env);
     await waitFor(() => folders.programLog().includes('[start]') && existsSync(marker), 'the start');
@@ -235,10 +235,10 @@ describe('start and exit', () => {
       expect(await tool.send('close Vantrel')).toEqual(['closed']);
       await waitFor(async () => !(await mainShown()), 'the main window to close');
 
-      // The hand-over asks the first run to show a main window that is gone.
+      // The hand-over asks the first run for a main window that is gone: it opens a new one.
       const second = startProgram(folders.env);
       expect(await second.exited).toBe(0);
-      await sleep(500);
+      await waitFor(mainShown, 'the main window to open again');
       expect(programPids()).toEqual([run.child.pid]);
     } finally {
       tool.close();
