@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   }
   const std::string stage = argv[2];
   GameWorld world = build(stage);
-  if (const std::string failure = vantrel::memory::testing::host_regions_here(world.game().regions(), argv[1]);
+  if (const std::string failure =
+          vantrel::memory::testing::host_regions_here(world.game().regions(), argv[1]);
       !failure.empty()) {
     std::fprintf(stderr, "%s\n", failure.c_str());
     return 1;
