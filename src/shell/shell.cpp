@@ -123,11 +123,7 @@ Shell::Shell(GtkApplication* application, const commands::Dispatcher& dispatcher
 
 Shell::~Shell() {
   *alive_ = false;
-  for (auto& [label, view] : views_) {
-    g_signal_handlers_disconnect_by_data(view->window, view.get());
-    g_signal_handlers_disconnect_by_data(view->content, view.get());
-    g_object_unref(view->content);
-  }
+  for (auto& [label, view] : views_) release(*view);
   g_object_unref(context_);
 }
 
@@ -243,10 +239,14 @@ Shell::View& Shell::create_window(const WindowSpec& spec, std::string_view query
   return *stored;
 }
 
-void Shell::forget(View& view) {
+void Shell::release(View& view) {
   g_signal_handlers_disconnect_by_data(view.window, &view);
   g_signal_handlers_disconnect_by_data(view.content, &view);
   g_object_unref(view.content);
+}
+
+void Shell::forget(View& view) {
+  release(view);
   const std::string label = view.label;
   const WebKitWebView* gone = view.web_view;
   views_.erase(label);  // `view` is gone from here on

@@ -76,6 +76,8 @@ class Shell final : public windows::WindowHost {
   };
 
   View& create_window(const WindowSpec& spec, std::string_view query = {});
+  // Drops what the shell holds of a view and the signals that point at it.
+  static void release(View& view);
   // A window the user closed (the main window's close button) leaves the set.
   void forget(View& view);
   Result<commands::Json> window_operation(View& view, const commands::Json& message);
