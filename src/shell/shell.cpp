@@ -230,7 +230,10 @@ Shell::View& Shell::create_window(const WindowSpec& spec, std::string_view query
   gtk_container_add(GTK_CONTAINER(view->window), GTK_WIDGET(view->web_view));
 
   std::string uri = std::string(kAppOrigin) + std::string(spec.document);
-  if (!query.empty()) uri += "?" + std::string(query);
+  if (!query.empty()) {
+    uri += '?';
+    uri += query;
+  }
   webkit_web_view_load_uri(view->web_view, uri.c_str());
   gtk_widget_show_all(GTK_WIDGET(view->window));
 
