@@ -119,6 +119,23 @@ describe('the stored token', () => {
     expect(doc.service.user.value).toBeNull();
     expect(await doc.service.account()).toBeNull();
   });
+  it("a sign-in stands when the other install's old token cannot be removed; the next one removes it", async () => {
+    const vault: Vault = new Map([['intl', 'tok-intl']]);
+    const doc = await signInDocument('ru', vault, { 'ru:tok': 'Аня' });
+    doc.double.handle('token_forget', () => {
+      throw new Error('Хранилище занято');
+    });
+    await expect(doc.service.connect('tok')).resolves.toEqual({ name: 'Аня' });
+    expect(doc.service.user.value).toEqual({ name: 'Аня' });
+    expect(await doc.service.account()).toEqual({ token: 'tok', install: 'ru' });
+    expect(doc.logged).toContainEqual(
+      expect.objectContaining({ level: 'warn', text: expect.stringContaining('Хранилище занято') }),
+    );
+
+    doc.double.handle('token_forget', (args) => void vault.delete(args.intl ? 'intl' : 'ru'));
+    await doc.service.connect('tok');
+    expect([...vault]).toEqual([['ru', 'tok']]);
+  });
 });
 
 describe('the link flow', () => {

@@ -1,6 +1,7 @@
 // The signed-in account: finding and checking the stored token, keeping one install's token in the
 // vault, forgetting a token the service rejects.
 import { computed, ref, shallowRef } from 'vue';
+import { appLog, errorMessage } from '../app/program-log';
 import { invoke } from '../bridge';
 import { install as currentInstall, type Install } from '../i18n';
 import { ApiError, type Account } from './api';
@@ -79,7 +80,7 @@ export async function forget(target?: Account | null): Promise<void> {
 
 /**
  * Checks `token` with the service and keeps it as the account of `which`; the other install's token is
- * removed. A 401 forgets it; every failure is passed on.
+ * removed. A 401 forgets it; every failure before the token is kept is passed on.
  */
 export function connect(token: string, which: Install = currentInstall()): Promise<ServiceUser> {
   return withChecking(async () => {
@@ -97,7 +98,13 @@ export function connect(token: string, which: Install = currentInstall()): Promi
     await invoke('token_set', { token, ...vaultArgs(which) });
     user.value = answer;
     current = checked;
-    await invoke('token_forget', vaultArgs(otherInstall(which)));
+    // The sign-in has succeeded by now; a leftover token of the other install is only tidied away, and
+    // the next connect tries again.
+    try {
+      await invoke('token_forget', vaultArgs(otherInstall(which)));
+    } catch (error) {
+      void appLog('warn', `Токен другой установки не удалён: ${errorMessage(error)}`);
+    }
     return answer;
   });
 }
