@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/linux/proc_maps.h"
@@ -49,6 +50,27 @@ std::variant<std::string, ProcessFailure> read_proc_file(int proc_dir, const cha
   auto content = linux_impl::read_to_end(file.get());
   if (!content) return snapshot_failure(errno);
   return std::move(*content);
+}
+
+std::uint32_t load_u32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// SizeOfImage of the PE image at `base` (64-bit or 32-bit: the field lies at the same place), or nullopt
+// when no PE image is there.
+std::optional<std::uint32_t> pe_image_size(ProcessMemory& memory, std::uint64_t base) {
+  constexpr std::size_t kNtOffsetField = 60;
+  constexpr std::size_t kSizeOfImage = 80;
+  constexpr std::uint32_t kMaxNtOffset = 0x1000;
+  std::array<std::uint8_t, 64> dos{};
+  if (memory.read(base, dos) != dos.size() || dos[0] != 'M' || dos[1] != 'Z') return std::nullopt;
+  const std::uint32_t nt = load_u32(dos, kNtOffsetField);
+  std::array<std::uint8_t, kSizeOfImage + 4> headers{};
+  if (nt > kMaxNtOffset || memory.read(base + nt, headers) != headers.size() ||
+      load_u32(headers, 0) != 0x00004550 || load_u32(headers, kSizeOfImage) == 0)
+    return std::nullopt;
+  return load_u32(headers, kSizeOfImage);
 }
 
 std::string read_link(int proc_dir, const char* name) {
@@ -122,8 +144,15 @@ std::variant<std::vector<ModuleInfo>, ProcessFailure> ProcessMemory::modules() {
   auto command_line = read_proc_file(handle_->proc_dir.get(), "cmdline");
   std::string command_name;
   if (auto* text = std::get_if<std::string>(&command_line)) command_name = text->substr(0, text->find('\0'));
-  return linux_impl::group_modules(linux_impl::parse_file_mappings(std::get<std::string>(maps)), command_name,
-                                   read_link(handle_->proc_dir.get(), "exe"));
+  auto modules = linux_impl::group_modules(linux_impl::parse_file_mappings(std::get<std::string>(maps)),
+                                           command_name, read_link(handle_->proc_dir.get(), "exe"));
+  // Wine maps a PE image as one view of SizeOfImage bytes, but only the pages it maps straight from the
+  // file show the file's name; sections it had to copy in are anonymous. A PE module's size is its image
+  // size, as the system's own module list gives it.
+  for (ModuleInfo& module : modules) {
+    if (const auto image_size = pe_image_size(*this, module.base)) module.size = *image_size;
+  }
+  return modules;
 }
 
 }  // namespace vantrel::platform

@@ -255,7 +255,7 @@ TEST_F(MemoryCommands, Probe) {
   EXPECT_EQ(answer["pid"], host().pid());
   EXPECT_TRUE(answer["unity"].is_null()) << "the test executable has no game data folder";
   EXPECT_EQ(answer["monoBase"], "0x6FFA3C000000");
-  EXPECT_EQ(answer["monoSize"], (world.game().regions()[1].region.bytes.size() + 4095) / 4096 * 4096);
+  EXPECT_EQ(answer["monoSize"], world.layout().size_of_image);
   EXPECT_EQ(answer["domain"], hex(world.game().root_domain()));
   EXPECT_EQ(answer["domainId"], 0);
   EXPECT_EQ(answer["assemblies"],

@@ -43,7 +43,13 @@ TEST(ProcessReader, ReadsAChildProcessAndListsItsModules) {
   ASSERT_NE(mono, modules.value().end());
   EXPECT_EQ(mono->path, (host.folder() / "mono-2.0-bdwgc.dll").string());
   EXPECT_EQ(mono->base, kMonoBase);
-  EXPECT_EQ(mono->size, page_rounded(game.regions()[1].region.bytes.size()));
+  // Only the image's first pages are mapped from its file, as under Wine: the size is the PE image size.
+  ASSERT_LT(page_rounded(game.regions()[1].region.bytes.size()), FakeGame::Options{}.size_of_image);
+  EXPECT_EQ(mono->size, FakeGame::Options{}.size_of_image);
+  // A module without a PE header keeps the extent of its mappings.
+  const auto self = std::ranges::find(modules.value(), std::string("Hearthstone.exe"), &ModuleInfo::name);
+  ASSERT_NE(self, modules.value().end());
+  EXPECT_EQ(self->size, page_rounded(game.regions()[0].region.bytes.size()));
 }
 
 TEST(ProcessReader, ReadsThatRunOffTheMappedMemoryFail) {
