@@ -101,11 +101,19 @@ long wm_state(Display* x, Window window) {
                                                           : -1;
 }
 
-// An iconic window is unmapped (with or without a window manager marking it iconic).
+bool hints_say_iconic(Display* x, Window window) {
+  const std::unique_ptr<XWMHints, XFreeDeleter> hints(XGetWMHints(x, window));
+  return hints && (hints->flags & StateHint) != 0 && hints->initial_state == IconicState;
+}
+
+// An iconic window is unmapped (with or without a window manager marking it iconic). Without a window
+// manager nothing unmaps a window that Wine minimises: Wine only marks it iconic in its hints.
 bool is_minimized(Display* x, Window window) {
-  if (wm_state(x, window) == IconicState) return true;
+  const long state = wm_state(x, window);
+  if (state == IconicState) return true;
   XWindowAttributes attributes{};
-  return XGetWindowAttributes(x, window, &attributes) == 0 || attributes.map_state != IsViewable;
+  if (XGetWindowAttributes(x, window, &attributes) == 0 || attributes.map_state != IsViewable) return true;
+  return state == -1 && hints_say_iconic(x, window);
 }
 
 // The child of the root window that holds `window` (its frame under a window manager).
