@@ -6,6 +6,8 @@
 //   click X Y     -> "clicked" when a primary click at that screen point reached this window, else "missed"
 //   find TITLE    -> "at X Y W H" of the top-level window with that title, or "none"
 //   close TITLE   -> asks the largest top-level window with that title to close, as its close button does
+//   activate TITLE -> gives the keyboard focus to the top-level window with that title, as a window
+//                    manager does for a window that asks for it (Wine leaves that to the window manager)
 // and answers each with "ok" (after "ready" once the window is shown). "--title T" gives the window
 // another title: a window of the game's class that is not the game.
 #include <X11/Xlib.h>
@@ -126,7 +128,7 @@ gboolean on_line(GIOChannel* channel, GIOCondition, gpointer) {
       XFree(children);
     }
     std::printf("stack %s\n", titles.c_str());
-  } else if (command == "find" || command == "close") {
+  } else if (command == "find" || command == "close" || command == "activate") {
     std::string title;
     std::getline(line >> std::ws, title);
     Display* x = gdk_x11_get_default_xdisplay();
@@ -136,6 +138,8 @@ gboolean on_line(GIOChannel* channel, GIOCondition, gpointer) {
       answer("none");
     } else if (command == "find") {
       std::printf("at %d %d %d %d\n", attributes.x, attributes.y, attributes.width, attributes.height);
+    } else if (command == "activate") {
+      XSetInputFocus(x, target, RevertToParent, CurrentTime);
     } else {
       XEvent event{};
       event.xclient.type = ClientMessage;

@@ -6,11 +6,18 @@
 //     stage: starting (no Mono yet), loading (no Assembly-CSharp yet), hub (every reader has data),
 //            unknown-build (a Mono build the reader does not know)
 //   Commands on standard input, each answered "ok": "mode <n>" sets SceneMgr's mode.
+//
+//   vantrel_memory_game_host --image <file> <stage>
+//     writes the game's anonymous memory to a file for the Wine stand-in game (tools/wine-game), which
+//     maps it at its addresses: the root domain, the address of SceneMgr's mode (0: none), the number of
+//     regions, then per region its base, its size and its bytes (little-endian 64-bit numbers).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "support/game_world.h"
 #include "support/image_host.h"
@@ -33,11 +40,44 @@ GameWorld build(const std::string& stage) {
   return world;
 }
 
+// SceneMgr's mode field, in a game at the hub; 0 otherwise.
+vantrel::memory::Address scene_mode_address(GameWorld& world, const std::string& stage) {
+  if (stage != "hub") return 0;
+  const auto slot = world.static_slot("SceneMgr", "s_instance");
+  return world.field_at(world.game().get_u64(slot), "m_mode");
+}
+
+int write_image(const char* path, const std::string& stage) {
+  GameWorld world = build(stage);
+  std::vector<const vantrel::memory::testing::HostedRegion*> anonymous;
+  for (const auto& hosted : world.game().regions())
+    if (hosted.file_name.empty()) anonymous.push_back(&hosted);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const auto put = [&out](std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) out.put(static_cast<char>(value >> (8 * i)));
+  };
+  put(world.game().root_domain());
+  put(scene_mode_address(world, stage));
+  put(anonymous.size());
+  for (const auto* hosted : anonymous) {
+    put(hosted->region.base);
+    put(hosted->region.bytes.size());
+    out.write(reinterpret_cast<const char*>(hosted->region.bytes.data()),
+              static_cast<std::streamsize>(hosted->region.bytes.size()));
+  }
+  out.close();
+  if (out) return 0;
+  std::fprintf(stderr, "cannot write %s\n", path);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--image") return write_image(argv[2], argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <folder> <starting|loading|hub|unknown-build>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--image <file>|<folder>] <starting|loading|hub|unknown-build>\n",
+                 argv[0]);
     return 2;
   }
   const std::string stage = argv[2];
@@ -49,11 +89,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // SceneMgr's mode, in the memory just mapped (the heap is a writable copy).
-  std::int32_t* mode = nullptr;
-  if (stage == "hub") {
-    const auto slot = world.static_slot("SceneMgr", "s_instance");
-    mode = reinterpret_cast<std::int32_t*>(world.field_at(world.game().get_u64(slot), "m_mode"));
-  }
+  auto* mode = reinterpret_cast<std::int32_t*>(scene_mode_address(world, stage));
   std::cout << "ready" << std::endl;
   for (std::string line; std::getline(std::cin, line);) {
     if (line.starts_with("mode ") && mode != nullptr) *mode = std::stoi(line.substr(5));

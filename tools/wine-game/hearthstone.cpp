@@ -1,0 +1,242 @@
+// A stand-in for the game as Wine runs it, for tests and demos. Installed as Hearthstone.exe in a Wine
+// prefix, it opens the game's window (class "UnityWndClass", title "Hearthstone"), starts a log session
+// folder under its Logs folder as the game does, and on request loads the Mono module that lies beside it
+// and fills its own memory with a synthetic game read from a file.
+//
+// Commands, one per line on standard input, each answered "ok" (after "ready <log folder>" once the
+// window shows):
+//   mono FILE   -> "mono BASE": loads mono-2.0-bdwgc.dll, maps the regions of FILE (written by
+//                  vantrel_memory_game_host --image) at their addresses and points the root domain there
+//   mode N      -> sets SceneMgr's mode in the mapped game
+//   rect        -> "rect X Y W H": the client area on the screen
+//   move X Y | focus | minimize | restore
+//   env NAME    -> "env VALUE" of a Windows environment variable
+//   quit
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND window = nullptr;
+std::int32_t* scene_mode = nullptr;
+
+void answer(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+std::string hex(std::uint64_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// The folder of this executable, with a trailing backslash.
+std::wstring own_folder() {
+  std::wstring path(MAX_PATH, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(length);
+  return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+std::wstring widen(const std::string& text) {
+  std::wstring wide(text.size() + 1, L'\0');
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+  return wide;
+}
+
+std::string narrow(const std::wstring& wide) {
+  std::string text(wide.size() * 4 + 1, '\0');
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text.data(),
+                                         static_cast<int>(text.size()), nullptr, nullptr);
+  text.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+  return text;
+}
+
+// Logs\Hearthstone_YYYY_MM_DD_HH_MM_SS with a first line in Power.log, as the game starts a session.
+std::string start_log_session() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  wchar_t name[64];
+  std::swprintf(name, 64, L"Hearthstone_%04u_%02u_%02u_%02u_%02u_%02u", now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond);
+  const std::wstring logs = own_folder() + L"Logs";
+  CreateDirectoryW(logs.c_str(), nullptr);
+  const std::wstring session = logs + L"\\" + name;
+  CreateDirectoryW(session.c_str(), nullptr);
+  const HANDLE power =
+      CreateFileW((session + L"\\Power.log").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (power != INVALID_HANDLE_VALUE) {
+    char line[96];
+    const int length = std::snprintf(line, sizeof line,
+                                     "D %02u:%02u:%02u.0000000 GameState.DebugPrintPower() - CREATE_GAME\r\n",
+                                     now.wHour, now.wMinute, now.wSecond);
+    DWORD written = 0;
+    WriteFile(power, line, static_cast<DWORD>(length), &written, nullptr);
+    CloseHandle(power);
+  }
+  return narrow(name);
+}
+
+std::uint64_t load_u64(const std::vector<char>& bytes, std::size_t at) {
+  std::uint64_t value = 0;
+  if (at + 8 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 8);
+  return value;
+}
+
+// The image file: root domain, address of SceneMgr's mode (0: none), region count, then per region its
+// base, its size and its bytes (little-endian 64-bit numbers).
+std::string load_game(const std::wstring& image_path) {
+  const HMODULE mono = LoadLibraryW((own_folder() + L"mono-2.0-bdwgc.dll").c_str());
+  if (mono == nullptr) return "error LoadLibrary " + std::to_string(GetLastError());
+  using SetRootDomain = void (*)(void*);
+  const auto set_root_domain = reinterpret_cast<SetRootDomain>(
+      reinterpret_cast<void*>(GetProcAddress(mono, "stand_in_set_root_domain")));
+  if (set_root_domain == nullptr) return "error the Mono module has no stand_in_set_root_domain";
+
+  const HANDLE file = CreateFileW(image_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "error cannot open the image " + std::to_string(GetLastError());
+  std::vector<char> bytes(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  const BOOL read = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  if (!read || got != bytes.size() || bytes.size() < 24) return "error cannot read the image";
+
+  const std::uint64_t root_domain = load_u64(bytes, 0);
+  const std::uint64_t mode = load_u64(bytes, 8);
+  const std::uint64_t count = load_u64(bytes, 16);
+  std::size_t at = 24;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint64_t base = load_u64(bytes, at);
+    const std::uint64_t size = load_u64(bytes, at + 8);
+    at += 16;
+    if (at + size > bytes.size()) return "error the image is cut short";
+    void* want = reinterpret_cast<void*>(base);
+    void* got_at = VirtualAlloc(want, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (got_at != want) return "error VirtualAlloc at " + hex(base) + " " + std::to_string(GetLastError());
+    std::memcpy(got_at, bytes.data() + at, size);
+    at += size;
+  }
+  scene_mode = reinterpret_cast<std::int32_t*>(mode);
+  set_root_domain(reinterpret_cast<void*>(root_domain));
+  return "mono " + hex(reinterpret_cast<std::uintptr_t>(mono));
+}
+
+void run(const std::string& line) {
+  std::istringstream words(line);
+  std::string command;
+  words >> command;
+  int a = 0;
+  int b = 0;
+  if (command == "mono") {
+    std::string path;
+    std::getline(words >> std::ws, path);
+    answer(load_game(widen(path)));
+  } else if (command == "mode" && words >> a) {
+    if (scene_mode != nullptr) *scene_mode = a;
+  } else if (command == "rect") {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    answer("rect " + std::to_string(origin.x) + " " + std::to_string(origin.y) + " " +
+           std::to_string(client.right - client.left) + " " + std::to_string(client.bottom - client.top));
+  } else if (command == "move" && words >> a >> b) {
+    SetWindowPos(window, nullptr, a, b, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  } else if (command == "focus") {
+    SetForegroundWindow(window);
+  } else if (command == "minimize") {
+    ShowWindow(window, SW_MINIMIZE);
+  } else if (command == "restore") {
+    ShowWindow(window, SW_RESTORE);
+  } else if (command == "env") {
+    std::string name;
+    words >> name;
+    wchar_t value[1024] = L"";
+    GetEnvironmentVariableW(widen(name).c_str(), value, 1024);
+    answer("env " + narrow(value));
+  } else if (command == "quit") {
+    DestroyWindow(window);
+  } else {
+    answer("unknown");
+    return;
+  }
+  answer("ok");
+}
+
+constexpr UINT kRunLine = WM_APP + 1;
+
+LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case kRunLine:
+      run(*reinterpret_cast<const std::string*>(lparam));
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+// Hands each line of standard input to the window's thread; the end of input closes the window.
+DWORD WINAPI read_commands(void*) {
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    SendMessageW(window, kRunLine, 0, reinterpret_cast<LPARAM>(&line));
+  }
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  // Answers end in "\n" alone, as the tests read them.
+  _setmode(_fileno(stdout), _O_BINARY);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW klass{};
+  klass.lpfnWndProc = window_procedure;
+  klass.hInstance = instance;
+  klass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  klass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  klass.lpszClassName = L"UnityWndClass";
+  RegisterClassW(&klass);
+
+  RECT frame{0, 0, 1024, 768};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  window = CreateWindowExW(0, L"UnityWndClass", L"Hearthstone", WS_OVERLAPPEDWINDOW, 100, 80,
+                           frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
+                           nullptr);
+  if (window == nullptr) {
+    answer("error CreateWindow " + std::to_string(GetLastError()));
+    return 1;
+  }
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  answer("ready " + start_log_session());
+
+  const HANDLE reader = CreateThread(nullptr, 0, read_commands, nullptr, 0, nullptr);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  if (reader != nullptr) CloseHandle(reader);
+  return 0;
+}
