@@ -120,20 +120,13 @@ export function startProgram(
   return { child, exited, errors: () => errors };
 }
 
-/** The stand-in game window, driven by commands on its standard input. */
-export class StandInGame {
-  private readonly child: ChildProcess;
-  private output = '';
+/** A helper process driven by commands on its standard input, each answered with a line "ok". */
+export class CommandedProcess {
+  protected output = '';
   private answered = 0;
 
-  /** `args` may give another title ("--title", "…"): a window of the game's class that is not the game. */
-  constructor(env: NodeJS.ProcessEnv, args: string[] = []) {
-    this.child = spawn(standInBinary, args, { env, stdio: ['pipe', 'pipe', 'ignore'] });
-    this.child.stdout!.on('data', (chunk: Buffer) => (this.output += chunk.toString()));
-  }
-
-  async ready(): Promise<void> {
-    await waitFor(() => this.output.includes('ready'), 'the stand-in game window');
+  constructor(protected readonly child: ChildProcess) {
+    child.stdout!.on('data', (chunk: Buffer) => (this.output += chunk.toString()));
   }
 
   /** Sends one command; resolves with the lines it printed before its "ok". */
@@ -147,6 +140,18 @@ export class StandInGame {
       .slice(start)
       .split('\n')
       .filter((line) => line !== '' && line !== 'ok' && line !== 'ready');
+  }
+}
+
+/** The stand-in game window, driven by commands on its standard input. */
+export class StandInGame extends CommandedProcess {
+  /** `args` may give another title ("--title", "…"): a window of the game's class that is not the game. */
+  constructor(env: NodeJS.ProcessEnv, args: string[] = []) {
+    super(spawn(standInBinary, args, { env, stdio: ['pipe', 'pipe', 'ignore'] }));
+  }
+
+  async ready(): Promise<void> {
+    await waitFor(() => this.output.includes('ready'), 'the stand-in game window');
   }
 
   /** The screen rectangle of a top-level window by its title, or null. */
