@@ -58,7 +58,7 @@ const split = best(() =>
 const track = best(() => {
   const tracker = new MatchTracker();
   const timing = run((line) => tracker.feed(line));
-  sink += tracker.entities.size;
+  sink += tracker.model.entities.size;
   return timing;
 });
 if (sink < 0) console.log(sink);
