@@ -1,4 +1,4 @@
-import { heroOf, leaderboardHeroes } from './bg-read';
+import { heroOf, leaderboardHeroes, userTurn } from './bg-read';
 import {
   attachments,
   combatMinions,
@@ -118,7 +118,7 @@ export class BgCombat {
       : tagNum(heroOf(match, dummy), 'PLAYER_ID');
     if (playerId === 0) return;
     this.opponentBoards.set(playerId, {
-      turn: tagNum(match.me, 'TURN'),
+      turn: userTurn(match),
       minions: combatMinions(match, match.playerIdOf(dummy), 'PLAY', attachments(match)),
     });
   }
@@ -150,7 +150,7 @@ export class BgCombat {
     const me = match.me;
     const dummy = match.dummy;
     const snapshot: CombatSnapshot = {
-      turn: tagNum(me, 'TURN'),
+      turn: userTurn(match),
       playersAlive: playersAlive(match),
       first,
       me: mySide(match, me, this.myHero(), record.diedAtStart.get(match.myPlayerId ?? 0) ?? []),

@@ -69,3 +69,13 @@ export function placeOf(hero: Entity | undefined): number | null {
   const place = tagNum(hero, 'PLAYER_LEADERBOARD_PLACE');
   return place > 0 ? place : null;
 }
+
+/**
+ * The user's turns so far. Logs from before 2020 put no TURN tag on the players, only on the game
+ * entity, whose turns count the recruit and the combat of each of the user's turns.
+ */
+export function userTurn(match: GameModel): number {
+  const me = match.me;
+  if (me?.tags.has('TURN')) return tagNum(me, 'TURN');
+  return Math.ceil(match.currentTurn / 2);
+}

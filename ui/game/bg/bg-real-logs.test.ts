@@ -7,13 +7,15 @@ import { describe, expect, it } from 'vitest';
 import type { BgState, FinishedBgGame } from './bg-types';
 import { MatchTracker } from '../match-tracker';
 
-const LOGS = join(dirname(fileURLToPath(import.meta.url)), '../../../../shared/testdata/powerlogs');
+const TESTDATA = join(dirname(fileURLToPath(import.meta.url)), '../../../../shared/testdata');
+const LOGS = join(TESTDATA, 'powerlogs');
+const CORPUS = join(TESTDATA, 'bg-corpus');
 
 /** Feeds a whole log, taking the finished games as the feed does after each chunk. */
-function readLog(file: string): { finished: FinishedBgGame[]; state: BgState } {
+function readLog(file: string, folder = LOGS): { finished: FinishedBgGame[]; state: BgState } {
   const tracker = new MatchTracker();
   const finished: FinishedBgGame[] = [];
-  const lines = readFileSync(join(LOGS, file), 'utf8').split('\n');
+  const lines = readFileSync(join(folder, file), 'utf8').split('\n');
   for (let i = 0; i < lines.length; i++) {
     const raw = lines[i]!;
     tracker.feed(raw.endsWith('\r') ? raw.slice(0, -1) : raw);
@@ -81,5 +83,26 @@ describe('real logs', () => {
     const { finished, state } = readLog(file);
     expect(finished).toEqual([]);
     expect(state.active).toBe(false);
+  });
+
+  // The facts of the corpus's README (read from the games' records): hero, final place, and the user's
+  // turns, half the game entity's last TURN rounded up. Before 2020 the players carry no TURN tag.
+  it.each([
+    ['7_rounds_no_friendly_minions', 'TB_BaconShop_HERO_11', 7, 16],
+    ['a.f.kay', 'TB_BaconShop_HERO_16', 7, 20],
+    ['combatrounds6-10_have_8_friendly_minions', 'TB_BaconShop_HERO_22', 7, 20],
+    ['cosmetic', 'TB_BaconShop_HERO_49_SKIN_A', 8, 20],
+    ['defeated_after_turn_three', 'TB_BaconShop_HERO_36', 8, 6],
+    ['four_turn_game_FREEZE', 'TB_BaconShop_HERO_01', 8, 7],
+    ['no_combat_minions_both_players', 'TB_BaconShop_HERO_40', 7, 3],
+    ['no_opponent_first_turn_minion', 'TB_BaconShop_HERO_45', 8, 15],
+    ['reconnect', 'TB_BaconShop_HERO_56', 6, 24],
+    ['send_choices_conflict', 'TB_BaconShop_HERO_42', 6, 18],
+    ['shopping', 'TB_BaconShop_HERO_23', 7, 15],
+  ] as const)('%s: hero %s, place %i after %i game turns', (name, hero, placement, gameTurns) => {
+    const { finished } = readLog(`${name}.power.log`, CORPUS);
+    expect(finished.map((g) => [g.hero, g.placement, g.turns])).toEqual([
+      [hero, placement, Math.ceil(gameTurns / 2)],
+    ]);
   });
 });

@@ -1,6 +1,6 @@
 import type { BgTracker } from './bg-tracker';
 import { buffs } from './bg-buffs';
-import { HERO, MINION, cardsOf, entitiesIn, heroOf, isForeignHero, placeOf } from './bg-read';
+import { HERO, MINION, cardsOf, entitiesIn, heroOf, isForeignHero, placeOf, userTurn } from './bg-read';
 import { opponents } from './bg-taverns';
 import type { BgPhase, BgState, BoardMinion, TavernView } from './bg-types';
 import { tagNum, type Entity } from '../model/entity';
@@ -37,7 +37,7 @@ export function bgState(bg: BgTracker, match: GameModel): BgState {
     offeredHeroes,
     hero,
     heroBase: hero === null ? null : heroBase(hero),
-    turn: tagNum(me, 'TURN'),
+    turn: userTurn(match),
     tavernTier: tavern.tavernTier,
     gold: tavern.gold,
     board: tavern.board,

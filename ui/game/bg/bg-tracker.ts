@@ -1,6 +1,6 @@
 import { BgCombat } from './bg-combat';
 import { tavernTribes } from './bg-lobby';
-import { isForeignHero, placeOf, userHero } from './bg-read';
+import { isForeignHero, placeOf, userHero, userTurn } from './bg-read';
 import { bgState, boardMinions, tavernView } from './bg-state';
 import { TavernHistories } from './bg-taverns';
 import type { BgState, BoardMinion, FinishedBgGame, TavernView } from './bg-types';
@@ -88,7 +88,7 @@ export class BgTracker implements GameObserver {
       case 'PLAYER_TECH_LEVEL':
       case 'PLAYER_TRIPLES':
         if (value !== old && entity.tags.get('CARDTYPE') === 'HERO')
-          this.taverns.track(entity, tag, value, tagNum(match.me, 'TURN'));
+          this.taverns.track(entity, tag, value, userTurn(match));
         break;
     }
   }
@@ -183,7 +183,7 @@ export class BgTracker implements GameObserver {
     this.lastTavern = tavernView(match, me);
     const myPlayerId = match.myPlayerId;
     if (match.duo && myPlayerId !== null)
-      this.combat.seenBoards.set(myPlayerId, { side: this.combat.mySide(), turn: tagNum(me, 'TURN') });
+      this.combat.seenBoards.set(myPlayerId, { side: this.combat.mySide(), turn: userTurn(match) });
   }
 
   /** The place of the user's hero (or another hero of the user's) whose place changed last. */
