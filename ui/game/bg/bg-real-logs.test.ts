@@ -99,10 +99,17 @@ describe('real logs', () => {
     ['reconnect', 'TB_BaconShop_HERO_56', 6, 24],
     ['send_choices_conflict', 'TB_BaconShop_HERO_42', 6, 18],
     ['shopping', 'TB_BaconShop_HERO_23', 7, 15],
+    ['zero_turn_game', 'TB_BaconShop_HERO_12', 8, 0],
   ] as const)('%s: hero %s, place %i after %i game turns', (name, hero, placement, gameTurns) => {
     const { finished } = readLog(`${name}.power.log`, CORPUS);
     expect(finished.map((g) => [g.hero, g.placement, g.turns])).toEqual([
       [hero, placement, Math.ceil(gameTurns / 2)],
     ]);
+  });
+
+  it('a corpus game cut off while the user still picks a hero records nothing', () => {
+    const { finished, state } = readLog('short_game.power.log', CORPUS);
+    expect(finished).toEqual([]);
+    expect(state.phase).toBe('hero-select');
   });
 });
