@@ -24,6 +24,9 @@ export interface FeedValues {
   logCapped: boolean;
 }
 
+/** The pause between the end of one cycle and the start of the next. */
+export const CYCLE_PAUSE_MS = 500;
+
 /** The most text one read asks for. */
 export const READ_MAX = 4 * 1024 * 1024;
 const TRUNCATED = 'Truncating log, which has reached the size limit';

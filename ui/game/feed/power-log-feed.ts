@@ -1,11 +1,10 @@
 import { computed, ref, shallowRef, type ComputedRef, type Ref, type ShallowRef } from 'vue';
 import type { BgState } from '../bg/bg-types';
 import type { DeckState } from '../deck/deck-state';
-import { LogFollower, type FeedOptions, type FeedValues } from './log-follower';
-import type { LogSource } from './log-source';
+import { CYCLE_PAUSE_MS, LogFollower, type FeedOptions, type FeedValues } from './log-follower';
 
-/** The pause between the end of one cycle and the start of the next. */
-export const CYCLE_PAUSE_MS = 500;
+export { CYCLE_PAUSE_MS } from './log-follower';
+import type { LogSource } from './log-source';
 
 /** The published values of a feed, reactive; the derived ones follow the others. */
 export class FeedView {
