@@ -30,6 +30,15 @@ export const CYCLE_PAUSE_MS = 500;
 /** The most text one read asks for. */
 export const READ_MAX = 4 * 1024 * 1024;
 const TRUNCATED = 'Truncating log, which has reached the size limit';
+/**
+ * Text parsed between two returns to the event loop: about 20 ms of work, so a document's main thread
+ * stays free for its views while a large log is caught up.
+ */
+export const PARSE_SLICE = 256 * 1024;
+
+function yieldToLoop(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
 
 /**
  * Follows the newest Power log and its LoadingScreen.log through a log source, one cycle at a time, into
@@ -92,7 +101,10 @@ export class LogFollower {
       this.powerOffset = chunk.offset;
       if (chunk.text === '') break;
       if (chunk.text.includes(TRUNCATED)) this.logCapped = true;
-      this.powerLines.push(chunk.text);
+      for (let at = 0; at < chunk.text.length; at += PARSE_SLICE) {
+        if (at > 0) await yieldToLoop();
+        this.powerLines.push(chunk.text.slice(at, at + PARSE_SLICE));
+      }
       this.handOver(path);
       this.changed = true;
     }
