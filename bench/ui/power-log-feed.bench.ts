@@ -19,17 +19,27 @@ const BLOCK_TARGET_MS = 50;
 setFlagsFromString('--expose-gc');
 const gc = runInNewContext('gc') as () => void;
 
-/** A log growing while the feed reads it; every read answers at most `max` characters. */
+/** A log growing while the feed reads it, kept as the pieces written; a read answers at most `max` characters. */
 class GrowingLog implements LogSource {
-  text = '';
+  private readonly pieces: string[] = [];
+  private readonly starts: number[] = [];
+  private length = 0;
   constructor(private readonly entry: number) {}
+  append(text: string): void {
+    this.pieces.push(text);
+    this.starts.push(this.length);
+    this.length += text.length;
+  }
   latestPowerLog = async () => 'Power.log';
   powerLogEntry = async () => ({ offset: this.entry, spectator: null });
-  readLog = async (_path: string, offset: number, max: number) => ({
-    reset: false,
-    offset: Math.min(this.text.length, offset + max),
-    text: this.text.slice(offset, offset + max),
-  });
+  readLog = async (_path: string, offset: number, max: number) => {
+    let i = this.starts.length - 1;
+    while (i > 0 && this.starts[i]! > offset) i--;
+    const piece = this.pieces[i] ?? '';
+    const from = offset - (this.starts[i] ?? 0);
+    const text = piece.slice(from, from + max);
+    return { reset: false, offset: offset + text.length, text };
+  };
   readLoadingScreen = async () => null;
 }
 
@@ -51,6 +61,7 @@ async function measure(
   const cpu = process.cpuUsage();
   const wall = performance.now();
   await body();
+  longest = Math.max(longest, performance.now() - last);
   running = false;
   const used = process.cpuUsage(cpu);
   return { cpuMs: (used.user + used.system) / 1000, wallMs: performance.now() - wall, longestMs: longest };
@@ -78,7 +89,7 @@ for (const [who, entry, fromLastGame] of [
   ['overlays (one shared feed), from the last game', lastGame, true],
 ] as const) {
   const log = new GrowingLog(entry);
-  log.text = longLog;
+  log.append(longLog);
   const follower = new LogFollower(log, { fromLastGame, deck: true, onGameOver: () => {} });
   const m = await measure(async () => {
     await follower.cycle();
@@ -108,7 +119,7 @@ const cycleCpu: number[] = [];
 let longestCycle = 0;
 let batch: string[] = [];
 const runCycle = async () => {
-  log.text += batch.join('\n') + '\n';
+  log.append(batch.join('\n') + '\n');
   batch = [];
   const m = await measure(async () => {
     if (await follower.cycle()) follower.values();
@@ -140,8 +151,9 @@ rows.push({
 // The heap a follower holds after the long game, next to the log's own size.
 gc();
 const before = process.memoryUsage().heapUsed;
-let held: LogFollower | null = new LogFollower(new GrowingLog(0), { deck: true });
-(held as unknown as { source: GrowingLog }).source.text = GAME_LOG;
+const whole = new GrowingLog(0);
+whole.append(GAME_LOG);
+let held: LogFollower | null = new LogFollower(whole, { deck: true });
 await held.cycle();
 gc();
 const heldBytes = process.memoryUsage().heapUsed - before;

@@ -5,12 +5,15 @@
 export class LineSplitter {
   private rest = '';
 
-  constructor(private readonly onLine: (line: string) => void) {}
-
-  push(text: string): void {
+  /** The lines completed by `text`, in order. */
+  push(text: string): string[] {
     const lines = (this.rest + text).split('\n');
     this.rest = lines.pop()!;
-    for (const line of lines) this.onLine(line.endsWith('\r') ? line.slice(0, -1) : line);
+    for (let i = 0; i < lines.length; i++) {
+      const line = lines[i]!;
+      if (line.endsWith('\r')) lines[i] = line.slice(0, -1);
+    }
+    return lines;
   }
 
   /** Drops the unfinished line (the file started anew). */

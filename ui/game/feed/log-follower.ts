@@ -31,10 +31,14 @@ export const CYCLE_PAUSE_MS = 500;
 export const READ_MAX = 4 * 1024 * 1024;
 const TRUNCATED = 'Truncating log, which has reached the size limit';
 /**
- * Text parsed between two returns to the event loop: about 20 ms of work, so a document's main thread
- * stays free for its views while a large log is caught up.
+ * The longest the feed parses before it returns to the event loop, so a document's main thread stays
+ * free for its views while a large log is caught up.
  */
-export const PARSE_SLICE = 256 * 1024;
+export const PARSE_BUDGET_MS = 16;
+/** Lines parsed between two looks at the clock. */
+const LINES_PER_CHECK = 256;
+/** Text cut into lines at once (splitting a whole read would hold the thread for tens of milliseconds). */
+const SPLIT_PART = 512 * 1024;
 
 function yieldToLoop(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
@@ -52,8 +56,8 @@ export class LogFollower {
   private scene = new SceneWatch();
   private powerOffset = 0;
   private sceneOffset = 0;
-  private readonly powerLines = new LineSplitter((line) => this.tracker.feed(line));
-  private readonly sceneLines = new LineSplitter((line) => this.scene.feed(line));
+  private readonly powerLines = new LineSplitter();
+  private readonly sceneLines = new LineSplitter();
   /** Something changed since the last successful cycle (a failed one may have changed things too). */
   private changed = false;
 
@@ -101,10 +105,7 @@ export class LogFollower {
       this.powerOffset = chunk.offset;
       if (chunk.text === '') break;
       if (chunk.text.includes(TRUNCATED)) this.logCapped = true;
-      for (let at = 0; at < chunk.text.length; at += PARSE_SLICE) {
-        if (at > 0) await yieldToLoop();
-        this.powerLines.push(chunk.text.slice(at, at + PARSE_SLICE));
-      }
+      await this.feedTracker(chunk.text);
       this.handOver(path);
       this.changed = true;
     }
@@ -119,7 +120,7 @@ export class LogFollower {
       }
       this.sceneOffset = chunk.offset;
       if (chunk.text === '') break;
-      this.sceneLines.push(chunk.text);
+      for (const line of this.sceneLines.push(chunk.text)) this.scene.feed(line);
     }
     const inGameplay = this.scene.inGameplay;
     if (inGameplay !== wasInGameplay) this.changed = true;
@@ -143,6 +144,24 @@ export class LogFollower {
         ? this.tracker.deck.deckState()
         : null;
     return { state, deck, logPath: path, logCapped: this.logCapped };
+  }
+
+  /** Feeds text to the tracker, returning to the event loop whenever the time budget is spent. */
+  private async feedTracker(text: string): Promise<void> {
+    let since = performance.now();
+    const breathe = async () => {
+      if (performance.now() - since <= PARSE_BUDGET_MS) return;
+      await yieldToLoop();
+      since = performance.now();
+    };
+    for (let at = 0; at < text.length; at += SPLIT_PART) {
+      const lines = this.powerLines.push(text.slice(at, at + SPLIT_PART));
+      for (let i = 0; i < lines.length; i++) {
+        this.tracker.feed(lines[i]!);
+        if (i % LINES_PER_CHECK === LINES_PER_CHECK - 1) await breathe();
+      }
+      await breathe();
+    }
   }
 
   /** Hands the games finished so far to the callbacks. */
