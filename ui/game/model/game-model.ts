@@ -186,11 +186,12 @@ export class GameModel {
 
   /** Player entities in announcement order. */
   get players(): Entity[] {
-    return [...this.playerIds.keys()].map((id) => this.entity(id));
+    // `addPlayer` made each player's entity, so these lookups find one.
+    return [...this.playerIds.keys()].map((id) => this.entities.get(id)!);
   }
 
   playerEntityOf(playerId: number): Entity | undefined {
-    for (const [entityId, pid] of this.playerIds) if (pid === playerId) return this.entity(entityId);
+    for (const [entityId, pid] of this.playerIds) if (pid === playerId) return this.entities.get(entityId);
     return undefined;
   }
 
@@ -307,8 +308,9 @@ export class GameModel {
   // --- references ------------------------------------------------------------------------------
 
   /**
-   * The entity a log reference names (see `PowerLineReader`): an id, the game, or a player's name. A
-   * name the model does not know is the Battlegrounds dummy's, which plays every opponent.
+   * The entity a log reference names (see `PowerLineReader`), made when an id names none yet: an id, the
+   * game, or a player's name. A name the model does not know is the Battlegrounds dummy's, which plays
+   * every opponent.
    */
   entityOf(ref: number, name: string): Entity | undefined {
     if (ref >= 0) return this.entity(ref);
