@@ -1,7 +1,8 @@
 // Throughput of the Power log tracker on the real logs repeated to 200 MB, fed in 4 MiB chunks the way
 // the log feed reads them, next to the throughput of only splitting the same chunks into lines.
 // The machine is shared, so speeds are reported by this process's CPU time (which other work skews
-// less) as well as by wall time; the best of three runs counts, and the target is judged on CPU time.
+// less) as well as by wall time. The two sides run in alternating pairs, so that a slow spell of the
+// machine falls on both; the best run of each side counts, and the target is judged on CPU time.
 import { readFileSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -12,8 +13,8 @@ const LOGS = join(dirname(fileURLToPath(import.meta.url)), '../../../shared/test
 const TARGET_BYTES = 200 * 1024 * 1024;
 const CHUNK = 4 * 1024 * 1024;
 const TARGET_MBPS = 60;
-const TARGET_SHARE = 0.2;
-const RUNS = 3;
+const TARGET_SHARE = 0.6;
+const RUNS = 5;
 
 const files = readdirSync(LOGS).sort();
 const text = files.map((file) => readFileSync(join(LOGS, file), 'utf8')).join('');
@@ -44,23 +45,25 @@ function run(onLine: (line: string) => void): Timing {
   return { cpu: (cpu.user + cpu.system) / 1e6, wall: (performance.now() - wallStart) / 1000 };
 }
 
-function best(measure: () => Timing): Timing {
-  const timings = Array.from({ length: RUNS }, measure);
-  return { cpu: Math.min(...timings.map((t) => t.cpu)), wall: Math.min(...timings.map((t) => t.wall)) };
-}
-
 let sink = 0;
-const split = best(() =>
-  run((line) => {
-    sink += line.length;
-  }),
-);
-const track = best(() => {
+const splits: Timing[] = [];
+const tracks: Timing[] = [];
+for (let round = 0; round < RUNS; round++) {
+  splits.push(
+    run((line) => {
+      sink += line.length;
+    }),
+  );
   const tracker = new MatchTracker();
-  const timing = run((line) => tracker.feed(line));
-  sink += tracker.entities.size;
-  return timing;
+  tracks.push(run((line) => tracker.feed(line)));
+  sink += tracker.model.entities.size;
+}
+const best = (timings: Timing[]): Timing => ({
+  cpu: Math.min(...timings.map((t) => t.cpu)),
+  wall: Math.min(...timings.map((t) => t.wall)),
 });
+const split = best(splits);
+const track = best(tracks);
 if (sink < 0) console.log(sink);
 
 const mbps = (t: Timing) => ({ cpu: totalMb / t.cpu, wall: totalMb / t.wall });

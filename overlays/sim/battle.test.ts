@@ -3,7 +3,7 @@ import type { Battle } from './battle';
 import { makeEffectTables, type EffectEntry } from './effects';
 import { strike } from './fight';
 import type { SimMinion } from './minion';
-import type { SnapshotMinion, SnapshotSide } from './snapshot';
+import type { SnapshotMinion, SnapshotSide } from '../../ui/game/bg/combat-snapshot';
 import { minion, side, snapshot, testBattle } from './test-boards';
 
 function battleOf(

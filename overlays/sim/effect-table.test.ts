@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { effectTables } from './effect-table';
 import { seededRandom } from './random';
 import { simulateCombats } from './simulate';
-import type { SnapshotMinion } from './snapshot';
+import type { SnapshotMinion } from '../../ui/game/bg/combat-snapshot';
 import { tableLookup, tablePools } from './table/fixture-cards';
 import { mergeFamilies, nothing } from './table/kit';
 import { minion, side, snapshot } from './test-boards';

@@ -6,7 +6,7 @@ import { seededRandom } from './random';
 import { createBattle } from './setup';
 import { simulateCombats } from './simulate';
 import type { SimMinion } from './minion';
-import type { CombatSnapshot, SnapshotMinion } from './snapshot';
+import type { CombatSnapshot, SnapshotMinion } from '../../ui/game/bg/combat-snapshot';
 import { minion, side, snapshot, testBattle, testLookup, testPools } from './test-boards';
 
 const RULES = { turn: 10, playersAlive: 8, duo: false };

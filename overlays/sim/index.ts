@@ -2,4 +2,4 @@
 export { simulateCombats, type CombatOdds, type SimulateOptions } from './simulate';
 export { countUnknownEffects } from './unknown-effects';
 export { buildCardLookup, buildPools, type CardLookup, type PackCard, type Pools } from './cards';
-export type { CombatSnapshot, SnapshotMinion, SnapshotSide } from './snapshot';
+export type { CombatSnapshot, SnapshotMinion, SnapshotSide } from '../../ui/game/bg/combat-snapshot';

@@ -4,7 +4,7 @@ import type { CardLookup, Pools } from './cards';
 import { hasDamageHook, type EffectTables, type EnchantmentEntry } from './effects';
 import { SimMinion } from './minion';
 import { SimSide } from './side';
-import type { CombatSnapshot, SnapshotMinion, SnapshotSide } from './snapshot';
+import type { CombatSnapshot, SnapshotMinion, SnapshotSide } from '../../ui/game/bg/combat-snapshot';
 
 export class SnapshotError extends Error {
   constructor(detail: string) {

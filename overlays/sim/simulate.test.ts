@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { seededRandom } from './random';
 import { simulateCombats } from './simulate';
-import type { CombatSnapshot } from './snapshot';
+import type { CombatSnapshot } from '../../ui/game/bg/combat-snapshot';
 import { minion, side, snapshot, testLookup } from './test-boards';
 
 const oneSided = snapshot(

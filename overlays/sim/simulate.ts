@@ -5,7 +5,7 @@ import { effectTables } from './effect-table';
 import type { EffectTables } from './effects';
 import { playCombat, type CombatResult } from './fight';
 import { createBattle } from './setup';
-import type { CombatSnapshot } from './snapshot';
+import type { CombatSnapshot } from '../../ui/game/bg/combat-snapshot';
 
 export interface SimulateOptions {
   runs?: number;

@@ -4,7 +4,7 @@ import { buildCardLookup, buildPools, type PackCard } from './cards';
 import { makeEffectTables, type EffectTables } from './effects';
 import { seededRandom } from './random';
 import { createBattle } from './setup';
-import type { CombatSnapshot, SnapshotMinion, SnapshotSide } from './snapshot';
+import type { CombatSnapshot, SnapshotMinion, SnapshotSide } from '../../ui/game/bg/combat-snapshot';
 
 export function minion(
   cardId: string,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { makeEffectTables } from './effects';
-import type { SnapshotMinion } from './snapshot';
+import type { SnapshotMinion } from '../../ui/game/bg/combat-snapshot';
 import { minion, side, snapshot, testPools } from './test-boards';
 import { countUnknownEffects } from './unknown-effects';
 

@@ -2,7 +2,7 @@
 import type { Pools } from './cards';
 import { effectTables } from './effect-table';
 import type { EffectTables } from './effects';
-import type { CombatSnapshot, SnapshotMinion, SnapshotSide } from './snapshot';
+import type { CombatSnapshot, SnapshotMinion, SnapshotSide } from '../../ui/game/bg/combat-snapshot';
 
 export function countUnknownEffects(
   snapshot: CombatSnapshot,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { tagNum } from './entity';
+import { tagNum } from './model/entity';
 import { BATTLEGROUNDS_START, RANKED_START, logLine, script } from './fixtures/log-lines';
 import { RecordingTracker, trackerWith } from './fixtures/recording-tracker';
 import { MatchTracker } from './match-tracker';
@@ -16,7 +16,7 @@ describe('line envelope and routing', () => {
   ])('ignores a line with %s', (_, line) => {
     const tracker = new MatchTracker();
     tracker.feed(line);
-    expect(tracker.gameStart).toBeNull();
+    expect(tracker.model.gameStart).toBeNull();
   });
 
   it('reads indented messages with trailing blanks and any length of fraction', () => {
@@ -24,8 +24,8 @@ describe('line envelope and routing', () => {
     tracker.feed('D 07:31:36.8 GameState.DebugPrintPower() -     CREATE_GAME   ');
     tracker.feed('D 07:31:36.84226401 GameState.DebugPrintPower() -     GameEntity EntityID=13 ');
     tracker.feed('D 07:31:36.8 GameState.DebugPrintPower() -         tag=TURN value=4 \t');
-    expect(tracker.gameStart).toEqual({ days: 0, hours: 7, minutes: 31, seconds: 36 });
-    expect(tracker.currentTurn).toBe(4);
+    expect(tracker.model.gameStart).toEqual({ days: 0, hours: 7, minutes: 31, seconds: 36 });
+    expect(tracker.model.currentTurn).toBe(4);
   });
 
   it('sends each reading method its lines and no other', () => {
@@ -44,14 +44,14 @@ describe('spectator markers', () => {
   it('are found anywhere in a line, which is then not read further, and outlive a new game', () => {
     const tracker = new MatchTracker();
     tracker.feed(logLine('GameState.DebugPrintPower()', 'CREATE_GAME Begin Spectating'));
-    expect(tracker.spectating).toBe(true);
-    expect(tracker.gameStart).toBeNull();
+    expect(tracker.model.spectating).toBe(true);
+    expect(tracker.model.gameStart).toBeNull();
     for (const line of script(RANKED_START)) tracker.feed(line);
-    expect(tracker.spectating).toBe(true);
+    expect(tracker.model.spectating).toBe(true);
     tracker.feed('Spectator: End Spectator Mode');
-    expect(tracker.spectating).toBe(false);
+    expect(tracker.model.spectating).toBe(false);
     tracker.feed('something Start Spectator Game');
-    expect(tracker.spectating).toBe(true);
+    expect(tracker.model.spectating).toBe(true);
   });
 });
 
@@ -69,7 +69,7 @@ describe('power lines', () => {
       power         tag=HEALTH value=3
       power     tag=bad name value=1
     `);
-    const seven = tracker.entity(7);
+    const seven = tracker.model.entity(7);
     expect(Object.fromEntries(seven.tags)).toEqual({ ZONE: 'DECK', COST: '', ATK: '3' });
     expect(tagNum(seven, 'COST')).toBe(0);
   });
@@ -82,15 +82,18 @@ describe('power lines', () => {
       power         tag=CONTROLLER value=1
     `,
     );
-    expect(tracker.gameEntityId).toBe(1);
-    expect([...tracker.playerIds]).toEqual([
+    expect(tracker.model.gameEntityId).toBe(1);
+    expect([...tracker.model.playerIds]).toEqual([
       [2, 1],
       [3, 2],
     ]);
-    expect(tracker.entity(4)).toMatchObject({ cardId: 'CS2_029', tags: new Map([['CONTROLLER', '1']]) });
-    expect(tracker.gameType).toBe('GT_RANKED');
-    expect(tracker.formatType).toBe('FT_STANDARD');
-    expect(tracker.build).toBe(12345);
+    expect(tracker.model.entity(4)).toMatchObject({
+      cardId: 'CS2_029',
+      tags: new Map([['CONTROLLER', '1']]),
+    });
+    expect(tracker.model.gameType).toBe('GT_RANKED');
+    expect(tracker.model.formatType).toBe('FT_STANDARD');
+    expect(tracker.model.build).toBe(12345);
   });
 
   it('keep the first card id of a changed card as its original', () => {
@@ -104,10 +107,10 @@ describe('power lines', () => {
       power FULL_ENTITY - Creating ID=6 CardID=
       power CHANGE_ENTITY - Updating Entity=6 CardID=DDD
     `);
-    expect(tracker.entity(5)).toMatchObject({ cardId: 'CCC', originalId: 'AAA' });
-    expect(tracker.entity(5).tags.get('ATK')).toBe('2');
-    expect(tracker.entity(6)).toMatchObject({ cardId: 'DDD' });
-    expect(tracker.entity(6).originalId).toBeUndefined();
+    expect(tracker.model.entity(5)).toMatchObject({ cardId: 'CCC', originalId: 'AAA' });
+    expect(tracker.model.entity(5).tags.get('ATK')).toBe('2');
+    expect(tracker.model.entity(6)).toMatchObject({ cardId: 'DDD' });
+    expect(tracker.model.entity(6).originalId).toBeUndefined();
   });
 
   it('take the entity text of SHOW_ENTITY up to the last " CardID="', () => {
@@ -115,7 +118,7 @@ describe('power lines', () => {
       power CREATE_GAME
       power SHOW_ENTITY - Updating Entity=[entityName=Odd CardID=X id=9 zone=DECK zonePos=0 cardId= player=1] CardID=EX1_001
     `);
-    expect(tracker.entity(9).cardId).toBe('EX1_001');
+    expect(tracker.model.entity(9).cardId).toBe('EX1_001');
   });
 
   it('change tags by TAG_CHANGE and HIDE_ENTITY, and create entities named by id', () => {
@@ -128,11 +131,11 @@ describe('power lines', () => {
       power TAG_CHANGE Entity=[entityName=UNKNOWN ENTITY [cardType=INVALID] id=30 zone=DECK zonePos=0 cardId= player=2] tag=ZONE value=HAND
       power TAG_CHANGE Entity=[entityName=No id here cardId=X1 player=2] tag=ZONE value=HAND
     `);
-    expect(tracker.currentTurn).toBe(3);
-    expect(tracker.entity(44).tags.get('ZONE')).toBe('HAND');
-    expect(tracker.entity(27).tags.get('ZONE')).toBe('DECK');
-    expect(tracker.entity(30).tags.get('ZONE')).toBe('HAND');
-    expect([...tracker.entities.keys()].sort((a, b) => a - b)).toEqual([1, 27, 30, 44]);
+    expect(tracker.model.currentTurn).toBe(3);
+    expect(tracker.model.entity(44).tags.get('ZONE')).toBe('HAND');
+    expect(tracker.model.entity(27).tags.get('ZONE')).toBe('DECK');
+    expect(tracker.model.entity(30).tags.get('ZONE')).toBe('HAND');
+    expect([...tracker.model.entities.keys()].sort((a, b) => a - b)).toEqual([1, 27, 30, 44]);
   });
 
   it('ignore a GameEntity reference before the game entity is announced', () => {
@@ -140,7 +143,7 @@ describe('power lines', () => {
       power CREATE_GAME
       power TAG_CHANGE Entity=GameEntity tag=TURN value=3
     `);
-    expect(tracker.entities.size).toBe(0);
+    expect(tracker.model.entities.size).toBe(0);
   });
 
   it.each([
@@ -181,7 +184,7 @@ describe('power lines', () => {
     tracker.run(
       `power BLOCK_START BlockType=ATTACK Entity=[entityName=X id=40 zone=PLAY zonePos=1 cardId=BG_1 player=5] EffectCardId= EffectIndex=0 Target=0`,
     );
-    expect(tracker.blocks).toEqual([{ type: 'ATTACK', source: '' }]);
+    expect(tracker.model.blocks).toEqual([{ type: 'ATTACK', source: '' }]);
     expect(tracker.calls.filter((c) => c.startsWith('bg.onAttack'))).toEqual([
       'bg.onAttack [entityName=X id=40 zone=PLAY zonePos=1 cardId=BG_1 player=5]',
     ]);
@@ -217,10 +220,10 @@ describe('entity references by player name', () => {
       power TAG_CHANGE Entity=Stranger#3 tag=MULLIGAN_STATE value=DONE
     `,
     );
-    expect([...tracker.names.values()]).toEqual(['Me#1', 'Foe#2']);
-    expect(tracker.entity(2).tags.get('MULLIGAN_STATE')).toBe('INPUT');
-    expect(tracker.entity(3).tags.get('MULLIGAN_STATE')).toBe('INPUT');
-    expect(tracker.players).toHaveLength(2);
+    expect([...tracker.model.names.values()]).toEqual(['Me#1', 'Foe#2']);
+    expect(tracker.model.entity(2).tags.get('MULLIGAN_STATE')).toBe('INPUT');
+    expect(tracker.model.entity(3).tags.get('MULLIGAN_STATE')).toBe('INPUT');
+    expect(tracker.model.players).toHaveLength(2);
   });
 
   it('in Battlegrounds send every unknown name to the dummy player', () => {
@@ -231,10 +234,10 @@ describe('entity references by player name', () => {
       power TAG_CHANGE Entity=Other#5 tag=ARMOR value=2
     `,
     );
-    expect(tracker.entity(3).tags.get('PLAYER_TECH_LEVEL')).toBe('3');
-    expect(tracker.entity(3).tags.get('ARMOR')).toBe('2');
-    expect(tracker.players).toHaveLength(2);
-    expect([...tracker.names.values()]).toEqual(['Me#1', 'Bartender Bob']);
+    expect(tracker.model.entity(3).tags.get('PLAYER_TECH_LEVEL')).toBe('3');
+    expect(tracker.model.entity(3).tags.get('ARMOR')).toBe('2');
+    expect(tracker.model.players).toHaveLength(2);
+    expect([...tracker.model.names.values()]).toEqual(['Me#1', 'Bartender Bob']);
   });
 
   it('name both hidden players from the choices they make, whatever order their names first appear in', () => {
@@ -255,12 +258,14 @@ describe('entity references by player name', () => {
     `,
     );
     expect(
-      Object.fromEntries([...tracker.names].map(([id, name]) => [tracker.playerIds.get(id), name])),
+      Object.fromEntries(
+        [...tracker.model.names].map(([id, name]) => [tracker.model.playerIds.get(id), name]),
+      ),
     ).toEqual({
       1: 'Me#1',
       2: 'Foe#2',
     });
-    expect(tracker.entity(3).tags.get('MULLIGAN_STATE')).toBe('DONE');
+    expect(tracker.model.entity(3).tags.get('MULLIGAN_STATE')).toBe('DONE');
   });
 });
 
@@ -273,9 +278,9 @@ describe('game information lines', () => {
       game  PlayerID=7, PlayerName=Ghost#7
       game  BuildNumber=abc
     `);
-    expect([...tracker.names]).toEqual([[2, 'UNKNOWN HUMAN PLAYER']]);
-    expect(tracker.players.map((p) => p.id)).toEqual([2]);
-    expect(tracker.build).toBeNull();
+    expect([...tracker.model.names]).toEqual([[2, 'UNKNOWN HUMAN PLAYER']]);
+    expect(tracker.model.players.map((p) => p.id)).toEqual([2]);
+    expect(tracker.model.build).toBeNull();
   });
 });
 
@@ -289,14 +294,14 @@ describe('choices', () => {
       choices id=2 Player=Me#1 TaskList=9 ChoiceType=GENERAL CountMin=1 CountMax=1
       choices   Entities[0]=[entityName=Quest id=90 zone=SETASIDE zonePos=0 cardId=Q1 player=5]
     `);
-    expect(Object.fromEntries(tracker.openChoices)).toEqual({ 1: [87, 88], 2: [90] });
-    expect(tracker.lastChoice).toBe('2');
+    expect(Object.fromEntries(tracker.model.openChoices)).toEqual({ 1: [87, 88], 2: [90] });
+    expect(tracker.parser.lastChoice).toBe('2');
     for (const line of script(`
       chosen id=2 Player=Me#1 EntitiesCount=1
       choices   Entities[1]=[entityName=Late id=91 zone=SETASIDE zonePos=0 cardId=Q2 player=5]
     `))
       tracker.feed(line);
-    expect(Object.fromEntries(tracker.openChoices)).toEqual({ 1: [87, 88] });
+    expect(Object.fromEntries(tracker.model.openChoices)).toEqual({ 1: [87, 88] });
   });
 
   it('are dropped by a new game while the last choice id stays', () => {
@@ -304,8 +309,8 @@ describe('choices', () => {
       choices id=3 Player=Me#1 TaskList= ChoiceType=GENERAL CountMin=1 CountMax=1
       power   CREATE_GAME
     `);
-    expect(tracker.openChoices.size).toBe(0);
-    expect(tracker.lastChoice).toBe('3');
+    expect(tracker.model.openChoices.size).toBe(0);
+    expect(tracker.parser.lastChoice).toBe('3');
   });
 });
 
@@ -318,16 +323,20 @@ describe('screen lines', () => {
       screen TAG_CHANGE Entity=GameEntity tag=TURN value=4
       power  TAG_CHANGE Entity=GameEntity tag=STATE value=COMPLETE
     `);
-    expect([tracker.currentTurn, tracker.screenTurn, tracker.screenOver]).toEqual([5, 4, false]);
+    expect([tracker.model.currentTurn, tracker.model.screen.turn, tracker.model.screen.over]).toEqual([
+      5,
+      4,
+      false,
+    ]);
     tracker.feed(
       logLine(
         'PowerTaskList.DebugPrintPower()',
         '    TAG_CHANGE Entity=GameEntity tag=STATE value=COMPLETE ',
       ),
     );
-    expect(tracker.screenOver).toBe(true);
+    expect(tracker.model.screen.over).toBe(true);
     tracker.feed(logLine('GameState.DebugPrintPower()', 'CREATE_GAME'));
-    expect([tracker.screenTurn, tracker.screenOver]).toEqual([0, false]);
+    expect([tracker.model.screen.turn, tracker.model.screen.over]).toEqual([0, false]);
   });
 
   it('feed the screen mirror, which keeps its entities until its own CREATE_GAME', () => {
@@ -346,7 +355,7 @@ describe('screen lines', () => {
       screen     tag=ATK value=9
       power  CREATE_GAME
     `);
-    const mirror = tracker.screen;
+    const mirror = tracker.model.screen;
     expect(Object.fromEntries(mirror.game)).toEqual({ TURN: '3' });
     expect(
       Object.fromEntries([...mirror.entities].map(([id, tags]) => [id, Object.fromEntries(tags)])),
@@ -377,13 +386,13 @@ describe('who is me', () => {
       power     tag=ZONE value=HAND
     `,
     );
-    expect(tracker.friendlyId).toBeNull();
+    expect(tracker.model.friendlyId).toBeNull();
     tracker.feed(logLine('PowerTaskList.DebugPrintPower()', 'TAG_CHANGE Entity=32 tag=ZONE value=HAND'));
-    expect(tracker.friendlyId).toBeNull();
+    expect(tracker.model.friendlyId).toBeNull();
     tracker.feed(logLine('GameState.DebugPrintPower()', 'SHOW_ENTITY - Updating Entity=33 CardID=HAND_2'));
-    expect(tracker.friendlyId).toBe(1);
-    expect(tracker.me?.id).toBe(2);
-    expect([tracker.myPlayerId, tracker.opponentPlayerId]).toEqual([1, 2]);
+    expect(tracker.model.friendlyId).toBe(1);
+    expect(tracker.model.me?.id).toBe(2);
+    expect([tracker.model.myPlayerId, tracker.model.opponentPlayerId]).toEqual([1, 2]);
 
     // set once per game
     for (const line of script(`
@@ -392,14 +401,16 @@ describe('who is me', () => {
       power BLOCK_END
     `))
       tracker.feed(line);
-    expect(tracker.friendlyId).toBe(1);
+    expect(tracker.model.friendlyId).toBe(1);
   });
 
   it('is the non-dummy player in Battlegrounds before any card is revealed', () => {
     const tracker = trackerWith(BATTLEGROUNDS_START);
-    expect(tracker.friendlyId).toBeNull();
-    expect([tracker.myPlayerId, tracker.opponentPlayerId, tracker.bobPlayerId]).toEqual([5, 13, 13]);
-    expect(tracker.dummy?.id).toBe(3);
+    expect(tracker.model.friendlyId).toBeNull();
+    expect([tracker.model.myPlayerId, tracker.model.opponentPlayerId, tracker.model.bobPlayerId]).toEqual([
+      5, 13, 13,
+    ]);
+    expect(tracker.model.dummy?.id).toBe(3);
   });
 });
 
@@ -425,6 +436,6 @@ describe('parser robustness', () => {
       logLine('PowerTaskList.DebugPrintPower()', 'FULL_ENTITY - Updating [no id]'),
     ];
     for (const line of odd) expect(() => tracker.feed(line)).not.toThrow();
-    expect(tracker.blockDepth).toBe(0);
+    expect(tracker.model.blockDepth).toBe(0);
   });
 });

@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import type { ParserTime } from './log-clock';
+import type { ParserTime } from './log/log-clock';
 import { MatchTracker } from './match-tracker';
 
 const LOGS = join(dirname(fileURLToPath(import.meta.url)), '../../../shared/testdata/powerlogs');
@@ -30,20 +30,20 @@ interface GameSeen {
 
 function seen(tracker: MatchTracker): GameSeen {
   return {
-    gameType: tracker.gameType,
-    formatType: tracker.formatType,
-    build: tracker.build,
-    battlegrounds: tracker.battlegrounds,
-    deckGame: tracker.deckGame,
-    myPlayerId: tracker.myPlayerId,
+    gameType: tracker.model.gameType,
+    formatType: tracker.model.formatType,
+    build: tracker.model.build,
+    battlegrounds: tracker.model.battlegrounds,
+    deckGame: tracker.model.deckGame,
+    myPlayerId: tracker.model.myPlayerId,
     names: Object.fromEntries(
-      [...tracker.names].map(([entityId, name]) => [tracker.playerIds.get(entityId), name]),
+      [...tracker.model.names].map(([entityId, name]) => [tracker.model.playerIds.get(entityId), name]),
     ),
-    start: tracker.gameStart,
-    end: tracker.lastGameEnd,
-    turn: tracker.currentTurn,
-    screenTurn: tracker.screenTurn,
-    screenOver: tracker.screenOver,
+    start: tracker.model.gameStart,
+    end: tracker.model.lastGameEnd,
+    turn: tracker.model.currentTurn,
+    screenTurn: tracker.model.screen.turn,
+    screenOver: tracker.model.screen.over,
   };
 }
 
@@ -57,8 +57,8 @@ function readLog(file: string): GameSeen[] {
     // a game's values as they stand just before a new game may replace them
     if (games.length > 0 && line.includes('CREATE_GAME')) games[games.length - 1] = seen(tracker);
     tracker.feed(line);
-    if (tracker.gameStart !== start) {
-      start = tracker.gameStart;
+    if (tracker.model.gameStart !== start) {
+      start = tracker.model.gameStart;
       games.push(seen(tracker));
     }
   }
@@ -173,11 +173,14 @@ describe('real logs', () => {
     const tracker = new MatchTracker();
     for (const raw of readFileSync(join(LOGS, 'battlegrounds_2022.power.log'), 'utf8').split('\n'))
       tracker.feed(raw);
-    expect([tracker.me?.id, tracker.dummy?.id, tracker.bobPlayerId, tracker.opponentPlayerId]).toEqual([
-      14, 15, 13, 13,
-    ]);
+    expect([
+      tracker.model.me?.id,
+      tracker.model.dummy?.id,
+      tracker.model.bobPlayerId,
+      tracker.model.opponentPlayerId,
+    ]).toEqual([14, 15, 13, 13]);
     // the chosen hero (README: TB_BaconShop_HERO_49) sits on the user's hero entity
-    const hero = tracker.entity(Number(tracker.me!.tags.get('HERO_ENTITY')));
+    const hero = tracker.model.entity(Number(tracker.model.me!.tags.get('HERO_ENTITY')));
     expect(hero.cardId).toBe('TB_BaconShop_HERO_49');
   });
 });

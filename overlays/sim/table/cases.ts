@@ -11,7 +11,7 @@ import type { SimMinion } from '../minion';
 import { seededRandom } from '../random';
 import { createBattle } from '../setup';
 import type { SimSide } from '../side';
-import type { SnapshotMinion, SnapshotSide } from '../snapshot';
+import type { SnapshotMinion, SnapshotSide } from '../../../ui/game/bg/combat-snapshot';
 import { minion, side, snapshot } from '../test-boards';
 import { countUnknownEffects } from '../unknown-effects';
 import { tableLookup, tablePools } from './fixture-cards';
