@@ -49,8 +49,9 @@ struct Program {
   bool started = false;
   bool restart_requested = false;
   std::optional<std::string> start_error;
-  WorkerPool workers{4};
-  WorkerPool blocking{4};
+  WorkerPool workers{commands::kWorkerThreads};
+  WorkerPool blocking{commands::kBlockingThreads};
+  WorkerPool ordered{1};
   std::unique_ptr<commands::Dispatcher> dispatcher;
   std::unique_ptr<shell::Shell> shell;
   std::unique_ptr<platform::Tray> tray;
@@ -103,7 +104,7 @@ Status setup(Program& program) {
 }
 
 void build_commands(Program& program) {
-  commands::Executors executors{shell::post_to_main, &program.workers, &program.blocking};
+  commands::Executors executors{shell::post_to_main, &program.workers, &program.blocking, &program.ordered};
   program.dispatcher = std::make_unique<commands::Dispatcher>(std::move(executors));
   commands::add_shell_commands(
       *program.dispatcher,
