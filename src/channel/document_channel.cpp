@@ -87,7 +87,7 @@ void DocumentChannel::receive(const std::string& label, std::string_view text, R
   const Json message = Json::parse(text, nullptr, false);
   const Json* kind = message.is_object() ? text_field(message, "kind") : nullptr;
   if (kind == nullptr) {
-    reply(Error{kBadMessage});
+    reply(Error{kBadMessage, ErrorCode::bad_message});
     return;
   }
   const std::string& what = kind->get_ref<const std::string&>();
@@ -123,7 +123,7 @@ void DocumentChannel::receive(const std::string& label, std::string_view text, R
     window_message(label, message, reply);
     return;
   }
-  if (!backend_.service_message(label, message, reply)) reply(Error{kBadMessage});
+  if (!backend_.service_message(label, message, reply)) reply(Error{kBadMessage, ErrorCode::bad_message});
 }
 
 void DocumentChannel::window_message(const std::string& label, const Json& message, Reply& reply) {

@@ -69,11 +69,11 @@ Result<WindowOperation> read_window_operation(const commands::Json& message) {
                              args.optional_text("query").value_or("")};
     if (!create.label.starts_with("buff-") || create.label.size() > kMaxCreatedLabel ||
         !safe_query(create.label) || !safe_query(create.query)) {
-      return Error{fmt::format("окно {} создавать нельзя", create.label)};
+      return Error{fmt::format("окно {} создавать нельзя", create.label), ErrorCode::bad_arguments};
     }
     return WindowOperation{std::move(create)};
   }
-  return Error{fmt::format("неизвестная операция окна: {}", op)};
+  return Error{fmt::format("неизвестная операция окна: {}", op), ErrorCode::unknown_command};
 }
 
 }  // namespace vantrel::channel

@@ -19,10 +19,10 @@ Result<Json> run_guarded(const Handler& handler, const CallContext& context, con
     return handler(context, Args(args));
   } catch (const std::exception& e) {
     log::write_log("panic", fmt::format("команда упала: {}", e.what()));
-    return Error{fmt::format("внутренняя ошибка: {}", e.what())};
+    return Error{fmt::format("внутренняя ошибка: {}", e.what()), ErrorCode::internal};
   } catch (...) {
     log::write_log("panic", "команда упала");
-    return Error{"внутренняя ошибка"};
+    return Error{"внутренняя ошибка", ErrorCode::internal};
   }
 }
 
@@ -44,7 +44,7 @@ void Dispatcher::dispatch(const std::string& name, const Json& args, const std::
                           Reply reply) const {
   const auto found = commands_.find(name);
   if (found == commands_.end()) {
-    reply(Error{fmt::format("Нет такой команды: {}", name)});
+    reply(Error{fmt::format("Нет такой команды: {}", name), ErrorCode::unknown_command});
     return;
   }
   const Command& command = found->second;

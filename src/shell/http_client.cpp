@@ -53,7 +53,7 @@ struct Parsed {
 
 Result<Parsed> parse_request(const Json& request) {
   const auto bad = [](std::string_view what) {
-    return Error{fmt::format("Неверный запрос документа: {}", what)};
+    return Error{fmt::format("Неверный запрос документа: {}", what), ErrorCode::bad_arguments};
   };
   Parsed parsed;
   if (!request.contains("id") || !request["id"].is_string()) return bad("нет id");
@@ -142,7 +142,7 @@ void HttpClient::State::sent(const std::shared_ptr<Call>& call, GBytesPtr bytes,
     const bool cancelled = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
     std::string text =
         cancelled ? "Запрос отменён" : fmt::format("Сервер не ответил: {}", error ? error->message : "?");
-    state->finish(call, Error{std::move(text)});
+    state->finish(call, Error{std::move(text), cancelled ? ErrorCode::cancelled : ErrorCode::no_answer});
     return;
   }
 
@@ -230,7 +230,7 @@ void HttpClient::send(const std::string& owner, const Json& request, Reply reply
 
 Status HttpClient::cancel(const std::string& owner, const Json& request) {
   if (!request.contains("id") || !request["id"].is_string())
-    return Error{"Неверный запрос документа: нет id"};
+    return Error{"Неверный запрос документа: нет id", ErrorCode::bad_arguments};
   const auto it = state_->calls.find(owner + '\n' + request["id"].get<std::string>());
   if (it != state_->calls.end()) g_cancellable_cancel(it->second->cancellable.get());
   return success();

@@ -44,7 +44,7 @@ class PendingReply {
   // through the engine's own dictionaries, which do not keep the order of an object's keys.
   void answer(const Result<std::string>& result) {
     if (!result) {
-      error(result.error().text);
+      error(result.error());
       return;
     }
     const GObjectPtr<JSCValue> value(jsc_value_new_string(context_.get(), result.value().c_str()));
@@ -54,12 +54,15 @@ class PendingReply {
 
   // A message whose handling failed on the way still answers, so that no document waits for ever.
   void answer_if_unanswered() {
-    if (!answered_) error("внутренняя ошибка");
+    if (!answered_) error(Error{"внутренняя ошибка", ErrorCode::internal});
   }
 
  private:
-  void error(const std::string& text) {
+  // The document reads {"code", "text"} from the error's message (ui/bridge/transport.ts).
+  void error(const Error& failure) {
     answered_ = true;
+    const std::string text =
+        json_text(nlohmann::json{{"code", code_name(failure.code)}, {"text", failure.text}});
     webkit_script_message_reply_return_error_message(reply_.get(), text.c_str());
   }
 

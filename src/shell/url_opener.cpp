@@ -25,7 +25,7 @@ void open_url(std::string_view url, std::function<void(Status)> done) {
   const bool web = scheme != nullptr &&
                    (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
   if (!web || host == nullptr || *host == '\0') {
-    done(Error{fmt::format("Открываются только адреса http и https: {}", text)});
+    done(Error{fmt::format("Открываются только адреса http и https: {}", text), ErrorCode::refused});
     return;
   }
   // The opener gets the address as parsed and checked, not the text it came from.

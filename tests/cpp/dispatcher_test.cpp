@@ -171,11 +171,13 @@ TEST_F(DispatcherTest, OrderedCommandsRunAndAnswerInTheOrderOfTheCalls) {
 
 TEST_F(DispatcherTest, UnknownCommandsAndEscapedExceptionsAreErrors) {
   EXPECT_EQ(call("nope", Json::object())->error().text, "Нет такой команды: nope");
+  EXPECT_EQ(call("nope", Json::object())->error().code, ErrorCode::unknown_command);
   dispatcher.add("throws", Kind::quick, {},
                  [](const CallContext&, const Args&) -> Result<Json> { throw std::runtime_error("boom"); });
   auto answer = call("throws", Json::object());
   ASSERT_FALSE(answer->ok());
   EXPECT_EQ(answer->error().text, "внутренняя ошибка: boom");
+  EXPECT_EQ(answer->error().code, ErrorCode::internal);
 }
 
 }  // namespace

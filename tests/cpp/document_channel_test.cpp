@@ -59,12 +59,13 @@ struct DocumentChannelTest : ::testing::Test {
                    });
   }
 
-  // The answer as the document sees it: JSON text, or "error: " and the error's text.
+  // The answer as the document sees it: JSON text, or "error <code>: <text>".
   std::string send(const std::string& text, const std::string& label = "main") {
     std::optional<std::string> answer;
     channel.receive(label, text, [&](Result<std::string> result) {
       EXPECT_FALSE(answer.has_value()) << "answered twice";
-      answer = result ? result.value() : "error: " + result.error().text;
+      answer = result ? result.value()
+                      : fmt::format("error {}: {}", code_name(result.error().code), result.error().text);
     });
     return answer.value_or("(no answer)");
   }
@@ -89,15 +90,16 @@ TEST_F(DocumentChannelTest, RoutesEachKindOfMessage) {
     std::string answer;
   };
   const Case cases[] = {
-      {"not json", "error: Неверное сообщение документа"},
-      {"[1]", "error: Неверное сообщение документа"},
-      {R"({"kind":5})", "error: Неверное сообщение документа"},
-      {R"({"kind":"fly"})", "error: Неверное сообщение документа"},
-      {R"({"kind":"invoke"})", "error: Неверное сообщение документа"},
-      {R"({"kind":"emit","payload":1})", "error: Неверное сообщение документа"},
+      {"not json", "error bad_message: Неверное сообщение документа"},
+      {"[1]", "error bad_message: Неверное сообщение документа"},
+      {R"({"kind":5})", "error bad_message: Неверное сообщение документа"},
+      {R"({"kind":"fly"})", "error bad_message: Неверное сообщение документа"},
+      {R"({"kind":"invoke"})", "error bad_message: Неверное сообщение документа"},
+      {R"({"kind":"emit","payload":1})", "error bad_message: Неверное сообщение документа"},
       {R"({"kind":"invoke","name":"echo","args":{"x":7}})", R"({"x":7,"from":"overlay"})"},
-      {R"({"kind":"invoke","name":"echo"})", "error: Неверные аргументы команды echo: нет ключа x"},
-      {R"({"kind":"invoke","name":"nope"})", "error: Нет такой команды: nope"},
+      {R"({"kind":"invoke","name":"echo"})",
+       "error bad_arguments: Неверные аргументы команды echo: нет ключа x"},
+      {R"({"kind":"invoke","name":"nope"})", "error unknown_command: Нет такой команды: nope"},
       {R"({"kind":"service-sites"})", R"("overlay")"},
       {R"({"kind":"exit","code":3})", "null"},
       {R"({"kind":"exit","code":"3"})", "null"},
@@ -117,25 +119,28 @@ TEST_F(DocumentChannelTest, WindowOperationsAreCheckedBeforeTheWindowSeesThem) {
   };
   const std::string prefix = R"({"kind":"window",)";
   const Case cases[] = {
-      {R"("op":5})", "error: Неверные аргументы команды window:?: ключ op: нужно текст"},
-      {R"("op":"fly"})", "error: неизвестная операция окна: fly"},
+      {R"("op":5})", "error bad_arguments: Неверные аргументы команды window:?: ключ op: нужно текст"},
+      {R"("op":"fly"})", "error unknown_command: неизвестная операция окна: fly"},
       {R"("op":"setPosition","x":null,"y":1})",
-       "error: Неверные аргументы команды window:setPosition: нет ключа x"},
+       "error bad_arguments: Неверные аргументы команды window:setPosition: нет ключа x"},
       {R"("op":"setPosition","x":1,"y":2147483648})",
-       "error: Неверные аргументы команды window:setPosition: ключ y: нужно целое 32-битное число"},
+       "error bad_arguments: Неверные аргументы команды window:setPosition: ключ y: нужно целое 32-битное "
+       "число"},
       {R"("op":"setSize","width":1.5,"height":1})",
-       "error: Неверные аргументы команды window:setSize: ключ width: нужно целое 32-битное число"},
+       "error bad_arguments: Неверные аргументы команды window:setSize: ключ width: нужно целое 32-битное "
+       "число"},
       {R"("op":"setFocusable","focusable":1})",
-       "error: Неверные аргументы команды window:setFocusable: ключ focusable: нужно true или false"},
-      {R"("op":"exists"})", "error: Неверные аргументы команды window:exists: нет ключа label"},
+       "error bad_arguments: Неверные аргументы команды window:setFocusable: ключ focusable: нужно true или "
+       "false"},
+      {R"("op":"exists"})", "error bad_arguments: Неверные аргументы команды window:exists: нет ключа label"},
       {R"("op":"create","label":"main","title":"t","width":1,"height":1})",
-       "error: окно main создавать нельзя"},
+       "error bad_arguments: окно main создавать нельзя"},
       {R"("op":"create","label":"buff-a","title":"t","width":1,"height":1,"query":"a=1#x"})",
-       "error: окно buff-a создавать нельзя"},
+       "error bad_arguments: окно buff-a создавать нельзя"},
       {R"("op":"create","label":"buff-a/../x","title":"t","width":1,"height":1})",
-       "error: окно buff-a/../x создавать нельзя"},
+       "error bad_arguments: окно buff-a/../x создавать нельзя"},
       {R"("op":"create","label":"buff-1","title":"t","height":1})",
-       "error: Неверные аргументы команды window:create: нет ключа width"},
+       "error bad_arguments: Неверные аргументы команды window:create: нет ключа width"},
       // What passes reaches the window, typed.
       {R"("op":"scaleFactor"})", "2"},
       {R"("op":"setPosition","x":-10,"y":20})", "null"},
@@ -145,7 +150,8 @@ TEST_F(DocumentChannelTest, WindowOperationsAreCheckedBeforeTheWindowSeesThem) {
       {R"("op":"exists","label":"buff-1"})", "false"},
       {R"("op":"create","label":"buff-1","title":"Бафф","width":120,"height":80,"query":"card=A_1&x=2"})",
        "null"},
-      {R"("op":"create","label":"buff-1","title":"t","width":1,"height":1})", "error: окно buff-1 уже есть"},
+      {R"("op":"create","label":"buff-1","title":"t","width":1,"height":1})",
+       "error failed: окно buff-1 уже есть"},
   };
   for (const auto& c : cases) EXPECT_EQ(send(prefix + c.message), c.answer) << c.message;
   ASSERT_EQ(backend.operations.size(), 4u);

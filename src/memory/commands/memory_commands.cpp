@@ -41,7 +41,8 @@ class ReadingCommand {
       : state_(&state), services_(std::move(services)), worker_(std::move(worker)) {}
 
   Result<Json> operator()(const CallContext&, const Args&) const {
-    if (!state_->enabled.load()) return Error{"чтение данных игры выключено в настройках"};
+    if (!state_->enabled.load())
+      return Error{"чтение данных игры выключено в настройках", ErrorCode::disabled};
     const std::function<WorkerResult()> run = [this] { return worker_(*services_); };
     auto first = run_guarded(run);
     if (auto* unfinished = std::get_if<Unfinished>(&first)) return fail_unfinished(*unfinished);
@@ -64,7 +65,7 @@ class ReadingCommand {
 
   Result<Json> fail_unfinished(const Unfinished& unfinished) const {
     services_->write_log("panic", unfinished.text);
-    return Error{unfinished.text};
+    return Error{unfinished.text, ErrorCode::internal};
   }
 
   void log_once(const std::string& text) const {
