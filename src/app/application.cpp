@@ -13,6 +13,7 @@
 
 #include "app/language_script.h"
 #include "app/panic.h"
+#include "channel/document_policy.h"
 #include "commands/dispatcher.h"
 #include "commands/shell_commands.h"
 #include "game/game_commands.h"
@@ -22,15 +23,16 @@
 #include "log/program_log.h"
 #include "memory/commands/memory_commands.h"
 #include "platform/folders.h"
+#include "platform/linux/glib_ptr.h"
 #include "platform/process_control.h"
 #include "platform/quit_signals.h"
 #include "platform/tray.h"
-#include "shell/document_policy.h"
 #include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
 #include "shell/service_sites.h"
 #include "shell/shell.h"
 #include "store/token_vault.h"
+#include "util/callback_guard.h"
 #include "util/worker_pool.h"
 #include "windows/window_commands.h"
 
@@ -38,26 +40,28 @@ namespace vantrel::app {
 
 namespace {
 
+using platform::linux_impl::GObjectPtr;
 constexpr const char* kAutomationFlag = "--automation";
 
 // Everything the running program holds; lives from the first activation to the end of the event loop.
 struct Program {
-  GtkApplication* application = nullptr;
+  GObjectPtr<GtkApplication> application;
   bool automation = false;
   std::atomic<bool> crashed_last_time{false};
   bool log_ready = false;
   bool started = false;
   bool restart_requested = false;
   std::optional<std::string> start_error;
-  WorkerPool workers{4};
-  WorkerPool blocking{4};
+  WorkerPool workers{commands::kWorkerThreads};
+  WorkerPool blocking{commands::kBlockingThreads};
+  WorkerPool ordered{1};
   std::unique_ptr<commands::Dispatcher> dispatcher;
   std::unique_ptr<shell::Shell> shell;
   std::unique_ptr<platform::Tray> tray;
 };
 
 void quit(Program& program) {
-  g_application_quit(G_APPLICATION(program.application));
+  g_application_quit(G_APPLICATION(program.application.get()));
 }
 
 Status create_tray(Program& program) {
@@ -65,17 +69,13 @@ Status create_tray(Program& program) {
   if (icon == nullptr) return Error{"у программы нет иконки"};
   const std::string_view png(reinterpret_cast<const char*>(icon->bytes.data()), icon->bytes.size());
 
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool loaded =
-      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
-      gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf* picture = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (picture == nullptr) {
-    g_object_unref(loader);
-    return Error{"у программы нет иконки"};
-  }
+  const GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  const bool loaded = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()),
+                                              png.size(), nullptr) &&
+                      gdk_pixbuf_loader_close(loader.get(), nullptr);
+  GdkPixbuf* picture = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;  // the loader's
+  if (picture == nullptr) return Error{"у программы нет иконки"};
   gtk_window_set_default_icon(picture);
-  g_object_unref(loader);
 
   platform::TrayMenu menu{"Показать", "Выход", [&program] { program.shell->present_main(); },
                           [&program] { quit(program); }};
@@ -103,7 +103,7 @@ Status setup(Program& program) {
 }
 
 void build_commands(Program& program) {
-  commands::Executors executors{shell::post_to_main, &program.workers, &program.blocking};
+  commands::Executors executors{shell::post_to_main, &program.workers, &program.blocking, &program.ordered};
   program.dispatcher = std::make_unique<commands::Dispatcher>(std::move(executors));
   commands::add_shell_commands(
       *program.dispatcher,
@@ -117,8 +117,7 @@ void build_commands(Program& program) {
   memory::add_memory_commands(*program.dispatcher);
 }
 
-void on_activate(GtkApplication*, gpointer data) {
-  auto& program = *static_cast<Program*>(data);
+void activate(Program& program) {
   if (program.started) {  // a second start handed over to us
     if (program.shell) program.shell->present_main();
     return;
@@ -130,8 +129,8 @@ void on_activate(GtkApplication*, gpointer data) {
   // Under the test setting the documents' images come from the loopback service double instead.
   const auto& test_service = shell::service_sites().test_origin;
   options.content_security_policy =
-      test_service ? shell::content_security_policy(test_service->text(), test_service->text())
-                   : shell::content_security_policy(VANTREL_SITE_RU, VANTREL_SITE_INTL);
+      test_service ? channel::content_security_policy(test_service->text(), test_service->text())
+                   : channel::content_security_policy(VANTREL_SITE_RU, VANTREL_SITE_INTL);
 
   if (auto ready = setup(program); !ready) {
     program.start_error = ready.error().text;
@@ -141,7 +140,7 @@ void on_activate(GtkApplication*, gpointer data) {
   // Read once the program log is open, so that an unreadable language entry is logged in the file.
   options.language_script = load_language_script();
   program.shell =
-      std::make_unique<shell::Shell>(program.application, *program.dispatcher, std::move(options));
+      std::make_unique<shell::Shell>(program.application.get(), *program.dispatcher, std::move(options));
   program.shell->on_exit_request = [&program](int) { quit(program); };
   program.shell->on_restart_request = [&program] {
     program.restart_requested = true;
@@ -164,9 +163,14 @@ void on_activate(GtkApplication*, gpointer data) {
   }
 }
 
-void on_shutdown(GApplication*, gpointer data) {
-  auto& program = *static_cast<Program*>(data);
-  if (program.started) log::remove_run_marker();  // the exit hook
+void on_activate(GtkApplication*, gpointer data) noexcept {
+  guarded("запуск программы", [data] { activate(*static_cast<Program*>(data)); });
+}
+
+void on_shutdown(GApplication*, gpointer data) noexcept {
+  guarded("завершение программы", [data] {
+    if (static_cast<Program*>(data)->started) log::remove_run_marker();  // the exit hook
+  });
 }
 
 }  // namespace
@@ -176,16 +180,17 @@ int run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == kAutomationFlag) program.automation = true;
   }
-  program.application = gtk_application_new(platform::kAppIdentifier, G_APPLICATION_DEFAULT_FLAGS);
-  g_signal_connect(program.application, "activate", G_CALLBACK(on_activate), &program);
-  g_signal_connect(program.application, "shutdown", G_CALLBACK(on_shutdown), &program);
+  program.application.reset(gtk_application_new(platform::kAppIdentifier, G_APPLICATION_DEFAULT_FLAGS));
+  g_signal_connect(program.application.get(), "activate", G_CALLBACK(on_activate), &program);
+  g_signal_connect(program.application.get(), "shutdown", G_CALLBACK(on_shutdown), &program);
   platform::on_quit_signals([&program] { quit(program); });
   char* own_argv[] = {argv[0], nullptr};
-  const int status = g_application_run(G_APPLICATION(program.application), 1, own_argv);
+  const int status = g_application_run(G_APPLICATION(program.application.get()), 1, own_argv);
 
   program.tray.reset();
   program.shell.reset();
-  g_object_unref(program.application);
+  g_signal_handlers_disconnect_by_data(program.application.get(), &program);
+  program.application.reset();
 
   if (program.start_error) {
     const std::string message = fmt::format("не удалось запустить Vantrel: {}", *program.start_error);

@@ -8,6 +8,7 @@
 
 #include "log/program_log.h"
 #include "platform/fatal_signals.h"
+#include "util/callback_guard.h"
 
 namespace vantrel::app {
 
@@ -33,6 +34,14 @@ void on_terminate() {
   std::abort();
 }
 
+void log_callback_failure(std::string_view where, std::string_view what) noexcept {
+  try {
+    log::write_log("panic", fmt::format("{}: исключение: {}", where, what));
+  } catch (...) {
+    log::write_log_signal_safe("panic", "исключение в обратном вызове");
+  }
+}
+
 void on_fatal_signal(const char* signal_name) {
   if (terminate_logged) return;
   log::write_log_signal_safe("panic", "аварийное завершение: сигнал ", signal_name);
@@ -42,6 +51,7 @@ void on_fatal_signal(const char* signal_name) {
 
 void install_panic_logging() {
   previous_terminate = std::set_terminate(on_terminate);
+  set_callback_failure_sink(log_callback_failure);
   platform::install_fatal_signal_hook(on_fatal_signal);
 }
 

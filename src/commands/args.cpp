@@ -47,7 +47,7 @@ std::string_view type_name(ArgType type) {
 }
 
 Error argument_error(std::string_view command, std::string_view reason) {
-  return Error{fmt::format("Неверные аргументы команды {}: {}", command, reason)};
+  return Error{fmt::format("Неверные аргументы команды {}: {}", command, reason), ErrorCode::bad_arguments};
 }
 
 }  // namespace

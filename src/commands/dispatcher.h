@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,14 +15,21 @@ class WorkerPool;
 
 namespace vantrel::commands {
 
-// Where a command runs: quick ones on the thread that delivers the UI's messages, the others on the
-// worker pool (their answer goes back through the main loop).
-enum class Kind { quick, background };
+// Where a command runs. Every kind but `quick` answers through the main loop.
+enum class Kind {
+  quick,       // on the thread that delivers the UI's messages
+  background,  // on the worker pool
+  blocking,    // straight on the pool for blocking work (file scans, game memory): it never holds a worker
+  ordered,     // off the main thread, one call at a time in the order they came (settings, credentials)
+};
+
+// The sizes of the program's pools; tests that measure the pools against each other use the same.
+inline constexpr std::size_t kWorkerThreads = 4;
+inline constexpr std::size_t kBlockingThreads = 4;
 
 // What a command knows of its call besides the arguments.
 struct CallContext {
-  std::string label;               // the calling window
-  WorkerPool* blocking = nullptr;  // a pool for blocking work (file scans, game memory)
+  std::string label;  // the calling window
 };
 
 using Handler = std::function<Result<Json>(const CallContext&, const Args&)>;
@@ -33,11 +41,13 @@ struct Command {
   Handler handler;
 };
 
-// How the dispatcher reaches the main loop and the worker pool.
+// How the dispatcher reaches the main loop and the pools. A kind whose pool is missing runs on the
+// calling thread and answers at once (tests that need no threads).
 struct Executors {
   std::function<void(std::function<void()>)> post_to_main;
   WorkerPool* workers = nullptr;
   WorkerPool* blocking = nullptr;
+  WorkerPool* ordered = nullptr;  // one thread: its queue keeps the order of the calls
 };
 
 // The program's command table: name -> where it runs, what it takes, what it does.
@@ -49,10 +59,12 @@ class Dispatcher {
   bool has(const std::string& name) const { return commands_.contains(name); }
 
   // Runs one call and answers through `reply` exactly once: at once for quick commands and for refused
-  // calls, later on the main loop for background commands. A handler's exception becomes its error text.
+  // calls, later on the main loop for the others. A handler's exception becomes its error text.
   void dispatch(const std::string& name, const Json& args, const std::string& label, Reply reply) const;
 
  private:
+  WorkerPool* pool_for(Kind kind) const;
+
   Executors executors_;
   std::map<std::string, Command, std::less<>> commands_;
 };

@@ -40,25 +40,25 @@ void add_shell_commands(Dispatcher& dispatcher, ShellServices services) {
                    return Json(shared->crashed_last_time && shared->crashed_last_time());
                  });
 
-  dispatcher.add("store_read", Kind::quick, {{"name", ArgType::text}},
+  dispatcher.add("store_read", Kind::ordered, {{"name", ArgType::text}},
                  [](const CallContext&, const Args& args) {
                    return text_or_null(store::store_read(args.text("name")));
                  });
 
-  dispatcher.add("store_write", Kind::quick, {{"name", ArgType::text}, {"json", ArgType::text}},
+  dispatcher.add("store_write", Kind::ordered, {{"name", ArgType::text}, {"json", ArgType::text}},
                  [](const CallContext&, const Args& args) {
                    return nothing(store::store_write(args.text("name"), args.text("json")));
                  });
 
   const ArgSpec intl{"intl", ArgType::boolean, true};
-  dispatcher.add("token_get", Kind::quick, {intl}, [shared](const CallContext&, const Args& args) {
+  dispatcher.add("token_get", Kind::ordered, {intl}, [shared](const CallContext&, const Args& args) {
     return text_or_null(shared->vault->get(args.boolean("intl")));
   });
-  dispatcher.add("token_set", Kind::quick, {{"token", ArgType::text}, intl},
+  dispatcher.add("token_set", Kind::ordered, {{"token", ArgType::text}, intl},
                  [shared](const CallContext&, const Args& args) {
                    return nothing(shared->vault->set(args.text("token"), args.boolean("intl")));
                  });
-  dispatcher.add("token_forget", Kind::quick, {intl}, [shared](const CallContext&, const Args& args) {
+  dispatcher.add("token_forget", Kind::ordered, {intl}, [shared](const CallContext&, const Args& args) {
     return nothing(shared->vault->forget(args.boolean("intl")));
   });
 

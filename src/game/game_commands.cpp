@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <exception>
-#include <future>
 #include <memory>
 
 #include "game/feedback_logs.h"
@@ -12,7 +11,6 @@
 #include "game/lossy_text.h"
 #include "game/power_log_entry.h"
 #include "platform/files.h"
-#include "util/worker_pool.h"
 
 namespace vantrel::game {
 
@@ -35,23 +33,16 @@ Error broken_off(const char* what) {
   return Error{fmt::format("Чтение лога оборвалось: {}", what)};
 }
 
-// Runs `job` on the pool for blocking work and waits for its answer.
-Result<Json> on_blocking_pool(WorkerPool* pool, std::function<Result<Json>()> job) {
-  if (pool == nullptr) return job();
-  auto answer = std::make_shared<std::promise<Result<Json>>>();
-  auto future = answer->get_future();
-  pool->submit([answer, job = std::move(job)] {
+// A log scan that throws ends with the log's own error text.
+template <class Scan>
+commands::Handler worded_as_log_error(Scan scan) {
+  return [scan = std::move(scan)](const CallContext& call, const Args& args) -> Result<Json> {
     try {
-      answer->set_value(job());
+      return scan(call, args);
     } catch (const std::exception& e) {
-      answer->set_value(broken_off(e.what()));
+      return broken_off(e.what());
     }
-  });
-  try {
-    return future.get();
-  } catch (const std::exception& e) {
-    return broken_off(e.what());
-  }
+  };
 }
 
 // Decks.log beside a validated Power.log, as text; nullopt when it does not exist.
@@ -92,17 +83,16 @@ void add_game_commands(commands::Dispatcher& dispatcher, GameBridge& bridge) {
                  });
 
   dispatcher.add(
-      "power_log_entry", Kind::background, {path}, [&bridge](const CallContext& call, const Args& args) {
-        return on_blocking_pool(call.blocking, [&bridge, given = args.text("path")]() -> Result<Json> {
-          auto file = validate_power_log(bridge.discovery, given);
-          if (!file) return file.error();
-          auto entry = find_last_game(file.value(), given);
-          if (!entry) return entry.error();
-          return Json{
-              {"offset", entry.value().offset},
-              {"spectator", entry.value().spectator ? Json(*entry.value().spectator) : Json(nullptr)}};
-        });
-      });
+      "power_log_entry", Kind::blocking, {path},
+      worded_as_log_error([&bridge](const CallContext&, const Args& args) -> Result<Json> {
+        const std::string given = args.text("path");
+        auto file = validate_power_log(bridge.discovery, given);
+        if (!file) return file.error();
+        auto entry = find_last_game(file.value(), given);
+        if (!entry) return entry.error();
+        return Json{{"offset", entry.value().offset},
+                    {"spectator", entry.value().spectator ? Json(*entry.value().spectator) : Json(nullptr)}};
+      }));
 
   dispatcher.add(
       "read_log", Kind::background, {path, offset, max},

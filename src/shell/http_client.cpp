@@ -10,10 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/glib_ptr.h"
+#include "util/callback_guard.h"
+
 namespace vantrel::shell {
 
 namespace {
 
+using platform::linux_impl::GBytesPtr;
+using platform::linux_impl::GCharPtr;
+using platform::linux_impl::GErrorPtr;
+using platform::linux_impl::GErrorSlot;
+using platform::linux_impl::GObjectPtr;
 using Json = nlohmann::json;
 
 constexpr int kMaxRedirects = 5;
@@ -33,10 +41,7 @@ bool is_header_value(std::string_view value) {
 
 std::string valid_utf8(const char* data, gsize size) {
   if (g_utf8_validate(data, static_cast<gssize>(size), nullptr)) return std::string(data, size);
-  gchar* fixed = g_utf8_make_valid(data, static_cast<gssize>(size));
-  std::string text(fixed);
-  g_free(fixed);
-  return text;
+  return GCharPtr(g_utf8_make_valid(data, static_cast<gssize>(size))).get();
 }
 
 struct Parsed {
@@ -48,7 +53,7 @@ struct Parsed {
 
 Result<Parsed> parse_request(const Json& request) {
   const auto bad = [](std::string_view what) {
-    return Error{fmt::format("Неверный запрос документа: {}", what)};
+    return Error{fmt::format("Неверный запрос документа: {}", what), ErrorCode::bad_arguments};
   };
   Parsed parsed;
   if (!request.contains("id") || !request["id"].is_string()) return bad("нет id");
@@ -82,43 +87,38 @@ struct HttpClient::State {
     std::string key;
     Parsed request;
     UriPtr uri;
-    GCancellable* cancellable = g_cancellable_new();
-    SoupMessage* message = nullptr;
+    GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+    GObjectPtr<SoupMessage> message;
     int redirects = 0;
     Reply reply;
-
-    ~Call() {
-      if (message != nullptr) g_object_unref(message);
-      g_object_unref(cancellable);
-    }
   };
 
   ServiceSites sites;
-  SoupSession* session = nullptr;
+  GObjectPtr<SoupSession> session;
   std::map<std::string, std::shared_ptr<Call>> calls;
 
   void start(const std::shared_ptr<Call>& call);
   void finish(const std::shared_ptr<Call>& call, Result<Json> answer);
-  static void on_sent(GObject* source, GAsyncResult* result, gpointer data);
+  static void on_sent(GObject* source, GAsyncResult* result, gpointer data) noexcept;
+  static void sent(const std::shared_ptr<Call>& call, GBytesPtr bytes, GErrorPtr error);
 };
 
 void HttpClient::State::start(const std::shared_ptr<Call>& call) {
-  if (call->message != nullptr) g_object_unref(call->message);
-  call->message = soup_message_new_from_uri(call->request.method.c_str(), call->uri.get());
-  soup_message_add_flags(call->message, SOUP_MESSAGE_NO_REDIRECT);  // each hop is checked below
-  SoupMessageHeaders* headers = soup_message_get_request_headers(call->message);
+  call->message.reset(soup_message_new_from_uri(call->request.method.c_str(), call->uri.get()));
+  SoupMessage* message = call->message.get();
+  soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);  // each hop is checked below
+  SoupMessageHeaders* headers = soup_message_get_request_headers(message);
   std::optional<std::string> content_type;
   for (const auto& [name, value] : call->request.headers) {
     if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) content_type = value;
     soup_message_headers_replace(headers, name.c_str(), value.c_str());
   }
   if (call->request.body) {
-    GBytes* bytes = g_bytes_new(call->request.body->data(), call->request.body->size());
-    soup_message_set_request_body_from_bytes(call->message, content_type ? content_type->c_str() : nullptr,
-                                             bytes);
-    g_bytes_unref(bytes);
+    const GBytesPtr bytes(g_bytes_new(call->request.body->data(), call->request.body->size()));
+    soup_message_set_request_body_from_bytes(message, content_type ? content_type->c_str() : nullptr,
+                                             bytes.get());
   }
-  soup_session_send_and_read_async(session, call->message, G_PRIORITY_DEFAULT, call->cancellable,
+  soup_session_send_and_read_async(session.get(), message, G_PRIORITY_DEFAULT, call->cancellable.get(),
                                    &State::on_sent, std::make_unique<std::shared_ptr<Call>>(call).release());
 }
 
@@ -128,32 +128,29 @@ void HttpClient::State::finish(const std::shared_ptr<Call>& call, Result<Json> a
   call->reply(std::move(answer));
 }
 
-void HttpClient::State::on_sent(GObject* source, GAsyncResult* result, gpointer data) {
+void HttpClient::State::on_sent(GObject* source, GAsyncResult* result, gpointer data) noexcept {
   const std::unique_ptr<std::shared_ptr<Call>> held(static_cast<std::shared_ptr<Call>*>(data));
-  const std::shared_ptr<Call> call = *held;
-  GError* error = nullptr;
-  GBytes* bytes = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
+  GErrorSlot error;
+  GBytesPtr bytes(soup_session_send_and_read_finish(SOUP_SESSION(source), result, error.out()));
+  guarded("ответ сервера", [&] { sent(*held, std::move(bytes), error.take()); });
+}
+
+void HttpClient::State::sent(const std::shared_ptr<Call>& call, GBytesPtr bytes, GErrorPtr error) {
   const std::shared_ptr<State> state = call->state.lock();
-  if (!state) {
-    if (bytes != nullptr) g_bytes_unref(bytes);
-    if (error != nullptr) g_error_free(error);
-    return;
-  }
-  if (bytes == nullptr) {
-    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    std::string text = cancelled
-                           ? "Запрос отменён"
-                           : fmt::format("Сервер не ответил: {}", error != nullptr ? error->message : "?");
-    if (error != nullptr) g_error_free(error);
-    state->finish(call, Error{std::move(text)});
+  if (!state) return;
+  if (!bytes) {
+    const bool cancelled = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    std::string text =
+        cancelled ? "Запрос отменён" : fmt::format("Сервер не ответил: {}", error ? error->message : "?");
+    state->finish(call, Error{std::move(text), cancelled ? ErrorCode::cancelled : ErrorCode::no_answer});
     return;
   }
 
-  const guint status = soup_message_get_status(call->message);
-  SoupMessageHeaders* response_headers = soup_message_get_response_headers(call->message);
+  const guint status = soup_message_get_status(call->message.get());
+  SoupMessageHeaders* response_headers = soup_message_get_response_headers(call->message.get());
   const char* location = soup_message_headers_get_one(response_headers, "Location");
   if (SOUP_STATUS_IS_REDIRECTION(status) && status != SOUP_STATUS_NOT_MODIFIED && location != nullptr) {
-    g_bytes_unref(bytes);
+    bytes.reset();
     if (++call->redirects > kMaxRedirects) {
       state->finish(call, Error{"Слишком много переадресаций"});
       return;
@@ -187,24 +184,23 @@ void HttpClient::State::on_sent(GObject* source, GAsyncResult* result, gpointer 
       },
       &headers);
   gsize size = 0;
-  const auto* body = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const auto* body = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   Json answer{{"status", status},
               {"headers", std::move(headers)},
               {"body", valid_utf8(body != nullptr ? body : "", size)}};
-  g_bytes_unref(bytes);
+  bytes.reset();
   state->finish(call, std::move(answer));
 }
 
 HttpClient::HttpClient(ServiceSites sites) : state_(std::make_shared<State>()) {
   state_->sites = std::move(sites);
   const std::string agent = fmt::format("Vantrel/{}", VANTREL_VERSION);
-  state_->session =
-      soup_session_new_with_options("user-agent", agent.c_str(), "timeout", kIoTimeoutSeconds, nullptr);
+  state_->session.reset(
+      soup_session_new_with_options("user-agent", agent.c_str(), "timeout", kIoTimeoutSeconds, nullptr));
 }
 
 HttpClient::~HttpClient() {
-  for (const auto& [key, call] : state_->calls) g_cancellable_cancel(call->cancellable);
-  g_object_unref(state_->session);
+  for (const auto& [key, call] : state_->calls) g_cancellable_cancel(call->cancellable.get());
 }
 
 void HttpClient::send(const std::string& owner, const Json& request, Reply reply) {
@@ -234,9 +230,9 @@ void HttpClient::send(const std::string& owner, const Json& request, Reply reply
 
 Status HttpClient::cancel(const std::string& owner, const Json& request) {
   if (!request.contains("id") || !request["id"].is_string())
-    return Error{"Неверный запрос документа: нет id"};
+    return Error{"Неверный запрос документа: нет id", ErrorCode::bad_arguments};
   const auto it = state_->calls.find(owner + '\n' + request["id"].get<std::string>());
-  if (it != state_->calls.end()) g_cancellable_cancel(it->second->cancellable);
+  if (it != state_->calls.end()) g_cancellable_cancel(it->second->cancellable.get());
   return success();
 }
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "util/callback_guard.h"
+
 namespace vantrel::shell {
 
 void post_to_main(std::function<void()> job) {
@@ -11,7 +13,7 @@ void post_to_main(std::function<void()> job) {
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
+        guarded("задача главного цикла", *static_cast<std::function<void()>*>(data));
         return G_SOURCE_REMOVE;
       },
       owned.release(), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });

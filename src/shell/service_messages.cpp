@@ -49,7 +49,7 @@ void handle_service_message(const std::string& label, const Json& message,
     reply(done ? Result<Json>(Json(nullptr)) : Result<Json>(done.error()));
   } else if (kind == "open-url") {
     if (!message.contains("url") || !message["url"].is_string()) {
-      reply(Error{"Неверный запрос документа: нет адреса"});
+      reply(Error{"Неверный запрос документа: нет адреса", ErrorCode::bad_arguments});
       return;
     }
     open_url(message["url"].get<std::string>(), [reply = std::move(reply)](Status opened) {
@@ -59,7 +59,7 @@ void handle_service_message(const std::string& label, const Json& message,
     // The page's own clipboard needs a fresh click, which the sign-in code no longer has once the
     // service has answered.
     if (!message.contains("text") || !message["text"].is_string()) {
-      reply(Error{"Неверный запрос документа: нет текста"});
+      reply(Error{"Неверный запрос документа: нет текста", ErrorCode::bad_arguments});
       return;
     }
     const std::string text = message["text"].get<std::string>();
@@ -67,7 +67,7 @@ void handle_service_message(const std::string& label, const Json& message,
                            static_cast<gint>(text.size()));
     reply(Json(nullptr));
   } else {
-    reply(Error{"Неверное сообщение документа"});
+    reply(Error{"Неверное сообщение документа", ErrorCode::bad_message});
   }
 }
 

@@ -70,12 +70,12 @@ std::string without_trailing_slash(std::string_view site) {
 }
 
 Result<UriPtr> checked(const ServiceSites& sites, UriPtr uri, std::string_view shown) {
-  if (!uri) return Error{fmt::format("Неверный адрес запроса: {}", shown)};
+  if (!uri) return Error{fmt::format("Неверный адрес запроса: {}", shown), ErrorCode::refused};
   const auto origin = origin_of_uri(uri.get());
   // A user name in the address could make a reader take "https://site@elsewhere" for the site.
   if (!origin || g_uri_get_userinfo(uri.get()) != nullptr ||
       std::ranges::find(sites.allowed, *origin) == sites.allowed.end()) {
-    return Error{fmt::format("Адрес вне сайтов сервиса, запрос не отправлен: {}", shown)};
+    return Error{fmt::format("Адрес вне сайтов сервиса, запрос не отправлен: {}", shown), ErrorCode::refused};
   }
   return uri;
 }

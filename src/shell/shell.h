@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "channel/document_channel.h"
+#include "channel/window_table.h"
 #include "commands/dispatcher.h"
-#include "shell/window_table.h"
+#include "platform/linux/glib_ptr.h"
 #include "windows/window_host.h"
 
 namespace vantrel::shell {
@@ -22,12 +24,12 @@ struct ShellOptions {
   std::string content_security_policy;
 };
 
-// The program's windows: one web view each, documents from the embedded assets, the command channel
-// and the events between the back end and the documents.
-class Shell final : public windows::WindowHost {
+// The program's windows under WebKitGTK: one web view each, documents from the embedded assets. What
+// the documents say and hear goes through the document channel; this class only speaks to the toolkit.
+class Shell final : public windows::WindowHost, private channel::ChannelBackend {
  public:
   Shell(GtkApplication* application, const commands::Dispatcher& dispatcher, ShellOptions options);
-  ~Shell();
+  ~Shell() override;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -62,39 +64,53 @@ class Shell final : public windows::WindowHost {
   std::function<void()> on_restart_request;
 
  private:
+  template <class T>
+  using GObjectPtr = platform::linux_impl::GObjectPtr<T>;
+
   struct View {
     std::string label;
     bool overlay = false;
     bool topmost = false;
     std::optional<windows::Rect> geometry;  // last place and size told to the document
-    bool document_ready = false;            // its start script has run
-    std::vector<std::string> held_events;   // events that arrived before that
-    GtkWindow* window = nullptr;
+    GtkWindow* window = nullptr;            // the toolkit's; it owns the web view
     WebKitWebView* web_view = nullptr;
-    WebKitUserContentManager* content = nullptr;
+    GObjectPtr<WebKitUserContentManager> content;
     Shell* shell = nullptr;
   };
 
-  View& create_window(const WindowSpec& spec, std::string_view query = {});
-  // Drops what the shell holds of a view and the signals that point at it.
+  View& create_view(const channel::WindowSpec& spec, std::string_view query = {});
+  // Disconnects every signal that points at a view, before the view is freed.
   static void release(View& view);
   // A window the user closed (the main window's close button) leaves the set.
   void forget(View& view);
-  Result<commands::Json> window_operation(View& view, const commands::Json& message);
   void notify_geometry(View& view, const GdkEventConfigure& event);
-  void document_committed(View& view);
-  void deliver(const std::string& label, const std::string& script);
-  void on_message(View& view, JSCValue* value, WebKitScriptMessageReply* reply);
-  static void serve_asset(WebKitURISchemeRequest* request, gpointer shell);
-  static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer shell);
+
+  // channel::ChannelBackend
+  void evaluate(const std::string& label, const std::string& script) override;
+  Result<commands::Json> window_operation(const std::string& label,
+                                          const channel::WindowOperation& operation) override;
+  void open_window(const channel::WindowSpec& spec, std::string_view query) override;
+  bool service_message(const std::string& label, const commands::Json& message,
+                       channel::Reply& reply) override;
+  void exit(int code) override;
+  void restart() override;
+
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer view) noexcept;
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer view) noexcept;
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer view) noexcept;
+  static void on_destroy(GtkWidget*, gpointer view) noexcept;
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                    gpointer shell) noexcept;
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer shell) noexcept;
 
   GtkApplication* application_;
-  const commands::Dispatcher& dispatcher_;
   ShellOptions options_;
-  WebKitWebContext* context_ = nullptr;
+  GObjectPtr<WebKitWebContext> context_;
+  std::vector<GObjectPtr<WebKitAutomationSession>> sessions_;
   WebKitWebView* first_view_ = nullptr;
   std::map<std::string, std::unique_ptr<View>> views_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  channel::DocumentChannel channel_;
 };
 
 }  // namespace vantrel::shell

@@ -11,7 +11,8 @@ using platform::SecretFailure;
 // A failure of the store as a whole, or the operation's own text.
 Error vault_error(const SecretFailure& failure, std::string_view operation_template) {
   if (failure.kind == SecretFailure::Kind::unavailable) {
-    return Error{fmt::format("Хранилище учётных данных недоступно: {}", failure.detail)};
+    return Error{fmt::format("Хранилище учётных данных недоступно: {}", failure.detail),
+                 ErrorCode::unavailable};
   }
   return Error{fmt::format(fmt::runtime(operation_template), failure.detail)};
 }

@@ -1,14 +1,57 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 namespace vantrel {
 
-// A failure that reaches the UI: one human-readable text.
+// What kind of failure an Error is. The names travel to the UI beside the text and are stable: the UI
+// branches on them and never on a text, which is for people (ui/bridge/transport.ts lists them too).
+enum class ErrorCode {
+  failed,           // the operation did not succeed; the text says why
+  bad_message,      // a document sent something the channel does not understand
+  bad_arguments,    // a command's or operation's arguments were refused
+  unknown_command,  // no such command or window operation
+  internal,         // a fault of the program (an escaped exception)
+  cancelled,        // a request was cancelled before it answered
+  no_answer,        // the server did not answer
+  refused,          // an address outside the service's sites, never sent
+  unavailable,      // a service the program needs is out of reach
+  disabled,         // switched off in the settings
+};
+
+constexpr std::string_view code_name(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::failed:
+      return "failed";
+    case ErrorCode::bad_message:
+      return "bad_message";
+    case ErrorCode::bad_arguments:
+      return "bad_arguments";
+    case ErrorCode::unknown_command:
+      return "unknown_command";
+    case ErrorCode::internal:
+      return "internal";
+    case ErrorCode::cancelled:
+      return "cancelled";
+    case ErrorCode::no_answer:
+      return "no_answer";
+    case ErrorCode::refused:
+      return "refused";
+    case ErrorCode::unavailable:
+      return "unavailable";
+    case ErrorCode::disabled:
+      return "disabled";
+  }
+  return "failed";
+}
+
+// A failure that reaches the UI: a human-readable text and the kind of failure.
 struct Error {
   std::string text;
+  ErrorCode code = ErrorCode::failed;
 };
 
 // A value or an Error. Failures travel as values; no exception crosses a command boundary.

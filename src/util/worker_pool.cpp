@@ -1,5 +1,7 @@
 #include "util/worker_pool.h"
 
+#include "util/callback_guard.h"
+
 namespace vantrel {
 
 WorkerPool::WorkerPool(std::size_t threads) {
@@ -32,7 +34,7 @@ void WorkerPool::run(std::stop_token stop) {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    job();
+    guarded("задача пула потоков", job);
   }
 }
 

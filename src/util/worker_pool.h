@@ -12,7 +12,8 @@
 namespace vantrel {
 
 // A fixed set of threads that run submitted jobs in order of submission. Jobs still queued when the
-// pool is destroyed are dropped; running ones finish first.
+// pool is destroyed are dropped; running ones finish first. A job that throws is reported like any
+// guarded callback and its thread runs on.
 class WorkerPool {
  public:
   explicit WorkerPool(std::size_t threads);

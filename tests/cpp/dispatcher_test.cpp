@@ -2,47 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <numeric>
+#include <set>
 #include <thread>
 
+#include "support/gate.h"
+#include "support/test_loop.h"
 #include "util/worker_pool.h"
 
 namespace vantrel::commands {
 namespace {
 
-// A main loop for tests: jobs posted from any thread run when the test pumps them.
-class TestLoop {
- public:
-  void post(std::function<void()> job) {
-    {
-      const std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
-    }
-    wake_.notify_all();
-  }
-  void run_one() {
-    std::unique_lock lock(mutex_);
-    ASSERT_TRUE(wake_.wait_for(lock, std::chrono::seconds(10), [&] { return !jobs_.empty(); }));
-    auto job = std::move(jobs_.front());
-    jobs_.pop_front();
-    lock.unlock();
-    job();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-};
+using vantrel::testing::Gate;
+using vantrel::testing::TestLoop;
 
 struct DispatcherTest : ::testing::Test {
   TestLoop loop;
   WorkerPool workers{2};
   WorkerPool blocking{1};
+  WorkerPool ordered{1};
   Dispatcher dispatcher{
-      {[this](std::function<void()> job) { loop.post(std::move(job)); }, &workers, &blocking}};
+      {[this](std::function<void()> job) { loop.post(std::move(job)); }, &workers, &blocking, &ordered}};
   std::thread::id main_thread = std::this_thread::get_id();
 
   std::optional<Result<Json>> call(const std::string& name, const Json& args,
@@ -121,34 +101,83 @@ TEST_F(DispatcherTest, QuickCommandsAnswerAtOnceOnTheCallingThread) {
   EXPECT_EQ(ran_on, main_thread);
 }
 
-TEST_F(DispatcherTest, BackgroundCommandsRunOnAWorkerAndAnswerOnTheMainLoop) {
-  std::thread::id ran_on;
-  dispatcher.add("slow", Kind::background, {}, [&](const CallContext& call, const Args&) -> Result<Json> {
-    ran_on = std::this_thread::get_id();
-    EXPECT_NE(call.blocking, nullptr);
-    return Error{"не вышло"};
+TEST_F(DispatcherTest, PooledCommandsRunOffTheMainThreadAndAnswerOnTheMainLoop) {
+  for (const Kind kind : {Kind::background, Kind::blocking, Kind::ordered}) {
+    std::thread::id ran_on;
+    dispatcher.add("slow", kind, {}, [&](const CallContext& call, const Args&) -> Result<Json> {
+      ran_on = std::this_thread::get_id();
+      EXPECT_EQ(call.label, "overlay");
+      return Error{"не вышло"};
+    });
+    std::optional<Result<Json>> answer;
+    std::thread::id answered_on;
+    dispatcher.dispatch("slow", Json::object(), "overlay", [&](Result<Json> result) {
+      answered_on = std::this_thread::get_id();
+      answer.emplace(std::move(result));
+    });
+    EXPECT_FALSE(answer.has_value()) << "answered before the main loop ran";
+    loop.run_one();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->error().text, "не вышло");
+    EXPECT_NE(ran_on, main_thread);
+    EXPECT_EQ(answered_on, main_thread);
+  }
+}
+
+TEST_F(DispatcherTest, BlockingCommandsNeverHoldAWorker) {
+  Gate gate;
+  dispatcher.add("stuck", Kind::blocking, {}, [&](const CallContext&, const Args&) -> Result<Json> {
+    gate.pass();
+    return Json("free");
   });
-  std::optional<Result<Json>> answer;
-  std::thread::id answered_on;
-  dispatcher.dispatch("slow", Json::object(), "main", [&](Result<Json> result) {
-    answered_on = std::this_thread::get_id();
-    answer.emplace(std::move(result));
-  });
-  EXPECT_FALSE(answer.has_value()) << "answered before the main loop ran";
+  dispatcher.add("worker", Kind::background, {},
+                 [](const CallContext&, const Args&) -> Result<Json> { return Json("done"); });
+  std::vector<std::string> answers;
+  const auto note = [&](Result<Json> result) { answers.push_back(result.value().get<std::string>()); };
+  for (int i = 0; i < 4; ++i) dispatcher.dispatch("stuck", Json::object(), "main", note);
+  ASSERT_TRUE(gate.wait_for_waiting(1));
+  dispatcher.dispatch("worker", Json::object(), "main", note);
   loop.run_one();
-  ASSERT_TRUE(answer.has_value());
-  EXPECT_EQ(answer->error().text, "не вышло");
-  EXPECT_NE(ran_on, main_thread);
-  EXPECT_EQ(answered_on, main_thread);
+  EXPECT_EQ(answers, std::vector<std::string>{"done"}) << "a worker waited for the blocking pool";
+  gate.open();
+  for (int i = 0; i < 4; ++i) loop.run_one();
+  EXPECT_EQ(answers.size(), 5u);
+}
+
+TEST_F(DispatcherTest, OrderedCommandsRunAndAnswerInTheOrderOfTheCalls) {
+  std::vector<int> ran;
+  std::set<std::thread::id> threads;
+  dispatcher.add("write", Kind::ordered, {{"n", ArgType::i32}},
+                 [&](const CallContext&, const Args& args) -> Result<Json> {
+                   // Later calls do less work: only the queue keeps them in order.
+                   std::this_thread::sleep_for(std::chrono::microseconds(200 - args.i32("n") * 10));
+                   ran.push_back(args.i32("n"));
+                   threads.insert(std::this_thread::get_id());
+                   return Json(args.i32("n"));
+                 });
+  std::vector<int> answered;
+  for (int n = 0; n < 20; ++n) {
+    dispatcher.dispatch("write", {{"n", n}}, "main",
+                        [&](Result<Json> result) { answered.push_back(result.value().get<int>()); });
+  }
+  for (int n = 0; n < 20; ++n) loop.run_one();
+  std::vector<int> expected(20);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(ran, expected);
+  EXPECT_EQ(answered, expected);
+  EXPECT_EQ(threads.size(), 1u);
+  EXPECT_FALSE(threads.contains(main_thread));
 }
 
 TEST_F(DispatcherTest, UnknownCommandsAndEscapedExceptionsAreErrors) {
   EXPECT_EQ(call("nope", Json::object())->error().text, "Нет такой команды: nope");
+  EXPECT_EQ(call("nope", Json::object())->error().code, ErrorCode::unknown_command);
   dispatcher.add("throws", Kind::quick, {},
                  [](const CallContext&, const Args&) -> Result<Json> { throw std::runtime_error("boom"); });
   auto answer = call("throws", Json::object());
   ASSERT_FALSE(answer->ok());
   EXPECT_EQ(answer->error().text, "внутренняя ошибка: boom");
+  EXPECT_EQ(answer->error().code, ErrorCode::internal);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "log/program_log.h"
 #include "support/temp_dir.h"
+#include "support/test_loop.h"
+#include "util/worker_pool.h"
 
 namespace vantrel::commands {
 namespace {
@@ -83,6 +85,36 @@ TEST_F(ShellCommandsTest, StoreAndVaultAnswerNullForNothing) {
   EXPECT_EQ(call("token_get", {{"intl", true}}).value(), "intl");
   EXPECT_EQ(call("token_forget", {{"intl", true}}).value(), nullptr);
   EXPECT_EQ(call("token_get", {{"intl", true}}).value(), nullptr);
+}
+
+// The settings files and the credential store can be slow (a disk flush, a D-Bus round trip): their
+// commands leave the main thread, and a write is never overtaken by a later read.
+TEST_F(ShellCommandsTest, StoreAndVaultRunOffTheMainThreadInTheOrderOfTheCalls) {
+  vantrel::testing::TestLoop loop;
+  WorkerPool ordered{1};
+  Dispatcher pooled{
+      {[&loop](std::function<void()> job) { loop.post(std::move(job)); }, nullptr, nullptr, &ordered}};
+  add_shell_commands(pooled, {.crashed_last_time = nullptr, .set_tray_texts = nullptr, .vault = &vault});
+  const std::pair<std::string, Json> calls[] = {
+      {"store_write", {{"name", "vantrel.lang"}, {"json", "\"ru\""}}},
+      {"token_set", {{"token", "first"}}},
+      {"store_write", {{"name", "vantrel.lang"}, {"json", "\"en\""}}},
+      {"token_set", {{"token", "second"}}},
+      {"store_read", {{"name", "vantrel.lang"}}},
+      {"token_get", Json::object()},
+      {"token_forget", Json::object()},
+      {"token_get", Json::object()},
+  };
+  std::vector<Json> answers;
+  for (const auto& [name, args] : calls) {
+    pooled.dispatch(name, args, "main", [&answers](Result<Json> result) {
+      answers.push_back(result.ok() ? result.value() : Json("error: " + result.error().text));
+    });
+  }
+  EXPECT_TRUE(answers.empty()) << "answered on the calling thread";
+  for (std::size_t i = 0; i < std::size(calls); ++i) loop.run_one();
+  EXPECT_EQ(answers,
+            (std::vector<Json>{nullptr, nullptr, nullptr, nullptr, "\"en\"", "second", nullptr, nullptr}));
 }
 
 TEST_F(ShellCommandsTest, CrashFlagAndTrayTexts) {

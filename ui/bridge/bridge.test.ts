@@ -16,6 +16,10 @@ describe('the web view transport', () => {
             postMessage: async (message: string) => {
               posted.push(message);
               if (message.includes('"fail"')) throw new Error('Не прочитать x: нет файла');
+              if (message.includes('"coded"'))
+                throw new Error(
+                  '{"code":"bad_arguments","text":"Неверные аргументы команды coded: нет ключа a"}',
+                );
               return message.includes('"order"') ? '{"b":1,"a":2}' : '7';
             },
           },
@@ -33,13 +37,24 @@ describe('the web view transport', () => {
     expect(Object.keys(await invoke<object>('order'))).toEqual(['b', 'a']);
     expect(JSON.parse(posted[0]!)).toEqual({ kind: 'invoke', name: 'store_read', args: { name: 'x' } });
     await expect(invoke('fail')).rejects.toEqual(new CommandError('fail', 'Не прочитать x: нет файла'));
+    // The back end's errors carry a code beside the text.
+    const coded = await invoke('coded').catch((error: unknown) => error);
+    expect(coded).toBeInstanceOf(CommandError);
+    expect(coded).toMatchObject({
+      command: 'coded',
+      code: 'bad_arguments',
+      message: 'Неверные аргументы команды coded: нет ключа a',
+    });
     expect(seen).toEqual([[[1], 'overlay']]);
     expect(host.__vantrelPending).toEqual([]);
   });
 
   it('fails clearly outside the program', async () => {
     useTransport(webViewTransport({}));
-    await expect(invoke('app_log')).rejects.toThrow('Нет связи с программой');
+    await expect(invoke('app_log')).rejects.toMatchObject({
+      code: 'unavailable',
+      message: 'Нет связи с программой',
+    });
   });
 });
 

@@ -29,7 +29,8 @@ export function installBridgeDouble(
         case 'invoke': {
           const handler = handlers.get(message.name);
           if (!handler) throw new Error(`Нет такой команды: ${message.name}`);
-          return await handler(message.args);
+          // As on the wire, where JSON has no undefined: a handler that returns nothing answers null.
+          return (await handler(message.args)) ?? null;
         }
         case 'emit':
           if (message.to === undefined || message.to === label) sink(message.event, message.payload, label);

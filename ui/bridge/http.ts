@@ -1,7 +1,7 @@
 // Requests the back end makes for the document (only to the service's sites), the service's site
 // addresses, and the user's browser.
 import { currentTransport } from './index';
-import type { BridgeMessage } from './transport';
+import { BridgeError, bridgeError, type BridgeMessage } from './transport';
 
 export interface HttpRequest {
   method: string;
@@ -28,19 +28,23 @@ export interface ServiceSites {
 /** The text of a request that was cancelled, as the back end also words it. */
 export const CANCELLED_TEXT = 'Запрос отменён';
 
-function failure(error: unknown): Error {
-  return error instanceof Error ? error : new Error(String(error));
+const cancelled = () => new BridgeError('cancelled', CANCELLED_TEXT);
+const failure = bridgeError;
+
+/** Whether a request failed without any answer of the server (no connection, cancelled, timed out). */
+export function gotNoAnswer(error: unknown): boolean {
+  return error instanceof BridgeError && (error.code === 'no_answer' || error.code === 'cancelled');
 }
 
 let counter = 0;
 
 /**
  * Sends one request through the back end. Resolves with the response whatever its status; rejects
- * with the back end's text when there is no response (refused address, no connection, cancelled).
+ * with a BridgeError when there is no response (refused address, no connection, cancelled).
  */
 export async function httpRequest(request: HttpRequest): Promise<HttpResponse> {
   const { signal } = request;
-  if (signal?.aborted) throw new Error(CANCELLED_TEXT);
+  if (signal?.aborted) throw cancelled();
   counter += 1;
   const id = `${counter}-${globalThis.crypto.randomUUID()}`;
   const transport = currentTransport();
@@ -57,7 +61,7 @@ export async function httpRequest(request: HttpRequest): Promise<HttpResponse> {
   return new Promise<HttpResponse>((resolve, reject) => {
     const onAbort = () => {
       void transport.post({ kind: 'http-cancel', id }).catch(() => {});
-      reject(new Error(CANCELLED_TEXT));
+      reject(cancelled());
     };
     signal.addEventListener('abort', onAbort, { once: true });
     sent.then(
@@ -73,7 +77,7 @@ export async function httpRequest(request: HttpRequest): Promise<HttpResponse> {
   });
 }
 
-/** Sends one message to the back end; a failure arrives as an Error with the back end's text. */
+/** Sends one message to the back end; a failure arrives as a BridgeError with the back end's code and text. */
 export async function postToShell(message: BridgeMessage): Promise<unknown> {
   try {
     return await currentTransport().post(message);

@@ -1,16 +1,23 @@
 // The documents' only way to the back end: commands, events between windows, exit and restart.
-import { webViewTransport, type Transport } from './transport';
+import { BridgeError, bridgeError, webViewTransport, type ErrorCode, type Transport } from './transport';
 
-export type { Transport } from './transport';
+export { BridgeError, type ErrorCode, type Transport } from './transport';
 
-/** A command's failure: `message` is the back end's text, shown or logged unchanged. */
-export class CommandError extends Error {
+/** A command's failure: `code` to branch on, `message` the back end's text, shown or logged unchanged. */
+export class CommandError extends BridgeError {
   constructor(
     readonly command: string,
     message: string,
+    code: ErrorCode = 'failed',
   ) {
-    super(message);
+    super(code, message);
     this.name = 'CommandError';
+  }
+
+  /** The failure of `command` from whatever the wire rejected with. */
+  static of(command: string, error: unknown): CommandError {
+    const failure = bridgeError(error);
+    return new CommandError(command, failure.message, failure.code);
   }
 }
 
@@ -45,12 +52,12 @@ export function windowLabel(): string {
   return wire().label;
 }
 
-/** Runs a back-end command; rejects with a CommandError carrying the back end's text. */
+/** Runs a back-end command; rejects with a CommandError carrying the back end's code and text. */
 export async function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
   try {
     return (await wire().post({ kind: 'invoke', name, args })) as T;
   } catch (error) {
-    throw new CommandError(name, error instanceof Error ? error.message : String(error));
+    throw CommandError.of(name, error);
   }
 }
 

@@ -26,7 +26,7 @@ async function windowOp<T>(op: string, args: Record<string, unknown> = {}): Prom
   try {
     return (await currentTransport().post({ kind: 'window', op, ...args })) as T;
   } catch (error) {
-    throw new CommandError(`window:${op}`, error instanceof Error ? error.message : String(error));
+    throw CommandError.of(`window:${op}`, error);
   }
 }
 

@@ -1,6 +1,7 @@
 // Changing the UI language: the choice is saved for the back end, then the program restarts in it.
 import { ref } from 'vue';
-import { invoke, restartProgram } from '../bridge';
+import { restartProgram } from '../bridge';
+import { call } from '../bridge/commands';
 import { appLog, errorMessage } from '../app/program-log';
 import type { MessageKey } from './catalogue';
 import type { LanguageCode } from './languages';
@@ -22,7 +23,7 @@ export async function pickLanguage(code: LanguageCode): Promise<void> {
   languageBusy.value = true;
   languageError.value = '';
   try {
-    await invoke('store_write', { name: 'vantrel.lang', json: JSON.stringify(code) });
+    await call('store_write', { name: 'vantrel.lang', json: JSON.stringify(code) });
   } catch (error) {
     return fail('errors.languageSave', `${logText('errors.languageSave')}: ${errorMessage(error)}`);
   }

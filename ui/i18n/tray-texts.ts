@@ -1,4 +1,4 @@
-import { invoke } from '../bridge';
+import { call } from '../bridge/commands';
 import { appLog, errorMessage } from '../app/program-log';
 import { language, t } from './translate';
 
@@ -6,7 +6,7 @@ import { language, t } from './translate';
 export async function labelTrayMenu(): Promise<void> {
   if (language() === 'ru') return;
   try {
-    await invoke('tray_texts', { show: t('tray.show'), quit: t('tray.quit') });
+    await call('tray_texts', { show: t('tray.show'), quit: t('tray.quit') });
   } catch (error) {
     await appLog('error', `Меню трея не подписано: ${errorMessage(error)}`);
   }

@@ -1,6 +1,14 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { LanguageCode } from '../i18n';
-import { freshDocument, json, settle, SITES, type HttpHandler, type SentRequest } from './testing';
+import {
+  backendError,
+  freshDocument,
+  json,
+  settle,
+  SITES,
+  type HttpHandler,
+  type SentRequest,
+} from './testing';
 
 afterEach(() => {
   vi.useRealTimers();
@@ -86,7 +94,7 @@ describe('the stored token', () => {
     const vault: Vault = new Map([['ru', 'tok-ru']]);
     const doc = await signInDocument('ru', vault);
     doc.state.http = () => {
-      throw new Error('Сервер не ответил: Connection refused');
+      throw backendError('no_answer', 'Сервер не ответил: Connection refused');
     };
     await expect(doc.service.restore()).rejects.toHaveProperty('status', 0);
     expect(vault.get('ru')).toBe('tok-ru');

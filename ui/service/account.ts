@@ -2,7 +2,7 @@
 // vault, forgetting a token the service rejects.
 import { computed, ref, shallowRef } from 'vue';
 import { appLog, errorMessage } from '../app/program-log';
-import { invoke } from '../bridge';
+import { call } from '../bridge/commands';
 import { install as currentInstall, type Install } from '../i18n';
 import { ApiError, type Account } from './api';
 import { me, type ServiceUser } from './endpoints';
@@ -25,8 +25,8 @@ const searchOrder = (): Install[] => [currentInstall(), otherInstall(currentInst
 
 async function findStored(): Promise<Account | null> {
   for (const which of searchOrder()) {
-    const token = await invoke<string | null>('token_get', vaultArgs(which));
-    if (typeof token === 'string' && token !== '') return { token, install: which };
+    const token = await call('token_get', vaultArgs(which));
+    if (token !== null && token !== '') return { token, install: which };
   }
   return null;
 }
@@ -36,7 +36,7 @@ function initialise(): Promise<void> {
   ready ??= (async () => {
     const legacy = globalThis.localStorage?.getItem(LEGACY_TOKEN_KEY);
     if (legacy) {
-      await invoke('token_set', { token: legacy });
+      await call('token_set', { token: legacy });
       globalThis.localStorage.removeItem(LEGACY_TOKEN_KEY);
     }
     current = await findStored();
@@ -71,7 +71,7 @@ export async function forget(target?: Account | null): Promise<void> {
   const gone = target ?? current;
   if (!gone) return;
   if (current && current.install === gone.install && current.token !== gone.token) return;
-  await invoke('token_forget', vaultArgs(gone.install));
+  await call('token_forget', vaultArgs(gone.install));
   if (current?.install === gone.install) {
     current = null;
     user.value = null;
@@ -95,13 +95,13 @@ export function connect(token: string, which: Install = currentInstall()): Promi
     }
     // Signed in only once the token is kept: a vault failure must not show an account that is gone
     // at the next start.
-    await invoke('token_set', { token, ...vaultArgs(which) });
+    await call('token_set', { token, ...vaultArgs(which) });
     user.value = answer;
     current = checked;
     // The sign-in has succeeded by now; a leftover token of the other install is only tidied away, and
     // the next connect tries again.
     try {
-      await invoke('token_forget', vaultArgs(otherInstall(which)));
+      await call('token_forget', vaultArgs(otherInstall(which)));
     } catch (error) {
       void appLog('warn', `Токен другой установки не удалён: ${errorMessage(error)}`);
     }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { freshDocument, json, settle, SITES } from './testing';
+import { backendError, freshDocument, json, settle, SITES } from './testing';
 
 afterEach(() => {
   vi.useRealTimers();
@@ -116,11 +116,21 @@ describe('failures', () => {
   });
 
   it.each([
-    ['no connection', 'Сервер не ответил: Could not connect to 127.0.0.1: Connection refused', 0],
-    ['a refused address', 'Адрес вне сайтов сервиса, запрос не отправлен: https://elsewhere.test/', null],
-  ])('a transport failure of %s', async (_what, text, status) => {
+    [
+      'no connection',
+      'no_answer',
+      'Сервер не ответил: Could not connect to 127.0.0.1: Connection refused',
+      0,
+    ],
+    [
+      'a refused address',
+      'refused',
+      'Адрес вне сайтов сервиса, запрос не отправлен: https://elsewhere.test/',
+      null,
+    ],
+  ] as const)('a transport failure of %s', async (_what, code, text, status) => {
     const doc = await freshDocument('en', {}, () => {
-      throw new Error(text);
+      throw backendError(code, text);
     });
     const error = await doc.service.linkStart().catch((e: unknown) => e);
     if (status === null) {

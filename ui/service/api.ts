@@ -1,5 +1,5 @@
 // The request function of the service's web API and its one error type.
-import { httpRequest, type HttpResponse } from '../bridge/http';
+import { gotNoAnswer, httpRequest, type HttpResponse } from '../bridge/http';
 import { install, t, type Install } from '../i18n';
 import { appLog, errorMessage } from '../app/program-log';
 import { apiBase, loadSites } from './sites';
@@ -33,9 +33,6 @@ export interface RequestOptions {
 
 export const DEFAULT_TIMEOUT = 15_000;
 
-// The back end's texts for an exchange that got no answer (see the shell's HTTP client).
-const NO_ANSWER = /Сервер не ответил|Запрос отменён/i;
-
 /**
  * Sends `path` (query included) to the API base of the account's install, else of the current one.
  * Resolves with the response for 2xx and 304; fails with ApiError for other statuses and, with status
@@ -66,7 +63,7 @@ export async function request(path: string, options: RequestOptions = {}): Promi
     });
   } catch (error) {
     const text = errorMessage(error);
-    if (timedOut || NO_ANSWER.test(text)) {
+    if (timedOut || gotNoAnswer(error)) {
       void appLog('warn', `${method} ${path}: нет ответа сервера: ${text}`);
       throw new ApiError(0, t('errors.offline'));
     }

@@ -3,7 +3,7 @@
 import { vi } from 'vitest';
 import type { CommandHandler } from '../bridge/double';
 import type { HttpResponse } from '../bridge/http';
-import type { BridgeMessage, Transport } from '../bridge/transport';
+import type { BridgeMessage, ErrorCode, Transport } from '../bridge/transport';
 import type { LanguageCode } from '../i18n';
 
 export const SITES = { ru: 'https://ru.test', intl: 'https://intl.test' };
@@ -15,6 +15,10 @@ export interface SentRequest {
   headers: Record<string, string>;
   body?: string;
 }
+
+/** A failure as the back end words it on the wire (see bridgeError). */
+export const backendError = (code: ErrorCode, text: string): Error =>
+  new Error(JSON.stringify({ code, text }));
 
 /** Answers one request: a response, or a thrown error for a request that got none. */
 export type HttpHandler = (request: SentRequest) => HttpResponse | Promise<HttpResponse>;

@@ -4,14 +4,12 @@
 
 #include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include "memory/commands/workers.h"
-#include "util/worker_pool.h"
 
 namespace vantrel::memory {
 
@@ -22,29 +20,18 @@ using commands::CallContext;
 using commands::Json;
 using Worker = std::function<WorkerResult(const MemoryServices&)>;
 
-// A worker run that ended without giving a result: it threw, or its pool dropped it.
+// A worker run that ended without giving a result: it threw.
 struct Unfinished {
   std::string text;
 };
 
-std::variant<WorkerResult, Unfinished> run_on(WorkerPool* pool, const std::function<WorkerResult()>& worker) {
-  const auto guarded = [&worker]() -> std::variant<WorkerResult, Unfinished> {
-    try {
-      return worker();
-    } catch (const std::exception& e) {
-      return Unfinished{fmt::format("чтение памяти игры упало: {}", e.what())};
-    } catch (...) {
-      return Unfinished{"чтение памяти игры упало"};
-    }
-  };
-  if (pool == nullptr) return guarded();
-  auto answer = std::make_shared<std::promise<std::variant<WorkerResult, Unfinished>>>();
-  auto future = answer->get_future();
-  pool->submit([answer, &guarded] { answer->set_value(guarded()); });
+std::variant<WorkerResult, Unfinished> run_guarded(const std::function<WorkerResult()>& worker) {
   try {
-    return future.get();
-  } catch (const std::exception&) {
-    return Unfinished{"чтение памяти игры отменено"};
+    return worker();
+  } catch (const std::exception& e) {
+    return Unfinished{fmt::format("чтение памяти игры упало: {}", e.what())};
+  } catch (...) {
+    return Unfinished{"чтение памяти игры упало"};
   }
 }
 
@@ -53,14 +40,15 @@ class ReadingCommand {
   ReadingCommand(MemoryState& state, std::shared_ptr<const MemoryServices> services, Worker worker)
       : state_(&state), services_(std::move(services)), worker_(std::move(worker)) {}
 
-  Result<Json> operator()(const CallContext& call, const Args&) const {
-    if (!state_->enabled.load()) return Error{"чтение данных игры выключено в настройках"};
+  Result<Json> operator()(const CallContext&, const Args&) const {
+    if (!state_->enabled.load())
+      return Error{"чтение данных игры выключено в настройках", ErrorCode::disabled};
     const std::function<WorkerResult()> run = [this] { return worker_(*services_); };
-    auto first = run_on(call.blocking, run);
+    auto first = run_guarded(run);
     if (auto* unfinished = std::get_if<Unfinished>(&first)) return fail_unfinished(*unfinished);
     if (std::get<WorkerResult>(first)) return answer(std::get<WorkerResult>(first));
 
-    auto second = run_on(call.blocking, run);
+    auto second = run_guarded(run);
     if (auto* unfinished = std::get_if<Unfinished>(&second)) return fail_unfinished(*unfinished);
     auto& result = std::get<WorkerResult>(second);
     if (!result) log_once(result.error().text);
@@ -77,7 +65,7 @@ class ReadingCommand {
 
   Result<Json> fail_unfinished(const Unfinished& unfinished) const {
     services_->write_log("panic", unfinished.text);
-    return Error{unfinished.text};
+    return Error{unfinished.text, ErrorCode::internal};
   }
 
   void log_once(const std::string& text) const {
@@ -119,7 +107,7 @@ void add_memory_commands(commands::Dispatcher& dispatcher, MemoryState& state, M
       {"memory_probe", probe_worker},
   };
   for (const auto& [name, worker] : readers)
-    dispatcher.add(name, Kind::background, {}, ReadingCommand(state, shared, worker));
+    dispatcher.add(name, Kind::blocking, {}, ReadingCommand(state, shared, worker));
 }
 
 void add_memory_commands(commands::Dispatcher& dispatcher) {

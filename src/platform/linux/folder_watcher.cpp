@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/linux/glib_ptr.h"
+#include "util/callback_guard.h"
 
 namespace vantrel::platform {
 
@@ -57,8 +58,13 @@ class GioFolderWatcher final : public FolderWatcher {
   }
 
  private:
-  static void on_changed(GFileMonitor*, GFile* file, GFile* other, GFileMonitorEvent type, gpointer data) {
-    auto& self = *static_cast<GioFolderWatcher*>(data);
+  static void on_changed(GFileMonitor*, GFile* file, GFile* other, GFileMonitorEvent type,
+                         gpointer data) noexcept {
+    guarded("наблюдение за папкой",
+            [&] { static_cast<GioFolderWatcher*>(data)->changed(file, other, type); });
+  }
+
+  void changed(GFile* file, GFile* other, GFileMonitorEvent type) {
     FolderEvent event;
     switch (type) {
       case G_FILE_MONITOR_EVENT_CREATED:
@@ -74,7 +80,7 @@ class GioFolderWatcher final : public FolderWatcher {
       case G_FILE_MONITOR_EVENT_DELETED:
       case G_FILE_MONITOR_EVENT_MOVED_OUT:
         event.kind = FolderEvent::Kind::removed;
-        if (g_file_equal(file, self.folder_.get())) {
+        if (g_file_equal(file, folder_.get())) {
           event.kind = FolderEvent::Kind::error;
           event.error = "папка удалена";
         }
@@ -89,7 +95,7 @@ class GioFolderWatcher final : public FolderWatcher {
     }
     event.names.push_back(base_name_of(file));
     if (other != nullptr) event.names.push_back(base_name_of(other));
-    self.handler_(event);
+    handler_(event);
   }
 
   Handler handler_;

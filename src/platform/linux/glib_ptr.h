@@ -3,8 +3,20 @@
 #include <glib-object.h>
 
 #include <memory>
+#include <utility>
 
 namespace vantrel::platform::linux_impl {
+
+// Owns one GLib value through the function that releases it.
+template <auto Release>
+struct GlibRelease {
+  void operator()(auto* value) const { Release(value); }
+};
+template <class T, auto Release>
+using GlibPtr = std::unique_ptr<T, GlibRelease<Release>>;
+
+using GCharPtr = GlibPtr<gchar, g_free>;
+using GBytesPtr = GlibPtr<GBytes, g_bytes_unref>;
 
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
@@ -34,6 +46,7 @@ class GErrorSlot {
   GError** out() { return &raw_; }
   explicit operator bool() const { return raw_ != nullptr; }
   const GError* get() const { return raw_; }
+  GErrorPtr take() { return GErrorPtr(std::exchange(raw_, nullptr)); }
   ~GErrorSlot() { GErrorPtr{raw_}; }
   GErrorSlot() = default;
   GErrorSlot(const GErrorSlot&) = delete;

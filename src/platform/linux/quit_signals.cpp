@@ -3,6 +3,8 @@
 #include <glib-unix.h>
 #include <signal.h>
 
+#include "util/callback_guard.h"
+
 namespace vantrel::platform {
 
 void on_quit_signals(std::function<void()> on_quit) {
@@ -12,7 +14,9 @@ void on_quit_signals(std::function<void()> on_quit) {
     g_unix_signal_add(
         number,
         [](gpointer) -> gboolean {
-          if (handler) handler();
+          guarded("сигнал завершения", [] {
+            if (handler) handler();
+          });
           return G_SOURCE_CONTINUE;
         },
         nullptr);

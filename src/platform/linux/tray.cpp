@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "util/callback_guard.h"
 
 namespace vantrel::platform {
 
@@ -18,12 +19,12 @@ class AppIndicatorTray final : public Tray {
   AppIndicatorTray(AppIndicator* indicator, GtkWidget* menu, GtkWidget* show, GtkWidget* quit,
                    TrayMenu callbacks)
       : indicator_(indicator), menu_(menu), show_(show), quit_(quit), callbacks_(std::move(callbacks)) {
-    g_signal_connect(show_, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer self) {
-                       static_cast<AppIndicatorTray*>(self)->callbacks_.on_show();
+    g_signal_connect(show_, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer self) noexcept {
+                       guarded("пункт трея", static_cast<AppIndicatorTray*>(self)->callbacks_.on_show);
                      }),
                      this);
-    g_signal_connect(quit_, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer self) {
-                       static_cast<AppIndicatorTray*>(self)->callbacks_.on_quit();
+    g_signal_connect(quit_, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer self) noexcept {
+                       guarded("пункт трея", static_cast<AppIndicatorTray*>(self)->callbacks_.on_quit);
                      }),
                      this);
   }

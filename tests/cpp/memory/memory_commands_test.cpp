@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -78,10 +79,10 @@ class MemoryCommands : public ::testing::Test {
   }
 
   Result<Json> call(const std::string& name, const Json& args = Json::object()) {
-    std::optional<Result<Json>> answer;
-    dispatcher_.dispatch(name, args, "main", [&](Result<Json> result) { answer.emplace(std::move(result)); });
-    if (!answer) throw std::logic_error("no answer");
-    return std::move(*answer);
+    std::promise<Result<Json>> answer;
+    dispatcher_.dispatch(name, args, "main",
+                         [&](Result<Json> result) { answer.set_value(std::move(result)); });
+    return answer.get_future().get();
   }
   Json value(const std::string& name) {
     auto answer = call(name);

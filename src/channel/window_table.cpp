@@ -1,9 +1,9 @@
-#include "shell/window_table.h"
+#include "channel/window_table.h"
 
 #include <algorithm>
 #include <array>
 
-namespace vantrel::shell {
+namespace vantrel::channel {
 
 namespace {
 constexpr std::array kWindows{
@@ -29,4 +29,4 @@ const WindowSpec* find_window_spec(std::string_view label) {
   return it == kWindows.end() ? nullptr : &*it;
 }
 
-}  // namespace vantrel::shell
+}  // namespace vantrel::channel

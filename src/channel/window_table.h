@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-namespace vantrel::shell {
+namespace vantrel::channel {
 
 // One window of the program as it is created at start-up.
 struct WindowSpec {
@@ -22,4 +22,4 @@ std::span<const WindowSpec> window_table();
 // The description of the window with this label, or nullptr.
 const WindowSpec* find_window_spec(std::string_view label);
 
-}  // namespace vantrel::shell
+}  // namespace vantrel::channel

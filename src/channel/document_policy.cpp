@@ -1,11 +1,11 @@
-#include "shell/document_policy.h"
+#include "channel/document_policy.h"
 
 #include <fmt/format.h>
 
 #include <array>
 #include <utility>
 
-namespace vantrel::shell {
+namespace vantrel::channel {
 
 std::string content_security_policy(std::string_view site_ru, std::string_view site_intl) {
   return fmt::format(
@@ -13,6 +13,12 @@ std::string content_security_policy(std::string_view site_ru, std::string_view s
       "img-src 'self' data: {0} {1}; font-src 'self' data:; connect-src 'self' {0} {1}; "
       "media-src 'self'; object-src 'none'; base-uri 'self'; form-action 'none'; frame-src 'none'",
       site_ru, site_intl);
+}
+
+bool allows_navigation(std::string_view uri, NavigationKind kind) {
+  if (kind != NavigationKind::same_view) return false;
+  const std::string own = std::string(kAppOrigin) + "/";
+  return uri.starts_with(own) || uri == "about:blank";
 }
 
 std::string_view media_type_of(std::string_view path) {
@@ -39,4 +45,4 @@ std::string_view media_type_of(std::string_view path) {
   return "application/octet-stream";
 }
 
-}  // namespace vantrel::shell
+}  // namespace vantrel::channel

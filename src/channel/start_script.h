@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantrel::shell {
+namespace vantrel::channel {
 
 // The script every document runs before its own: the window's label, the chosen language (when there
 // is one), and a holding queue for events that arrive before the document's bridge module listens.
@@ -14,4 +14,4 @@ std::string document_start_script(std::string_view label, const std::optional<st
 std::string event_delivery_script(std::string_view event, std::string_view payload_json,
                                   std::string_view sender);
 
-}  // namespace vantrel::shell
+}  // namespace vantrel::channel

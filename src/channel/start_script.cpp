@@ -1,10 +1,10 @@
-#include "shell/start_script.h"
+#include "channel/start_script.h"
 
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
-namespace vantrel::shell {
+namespace vantrel::channel {
 
 std::string document_start_script(std::string_view label, const std::optional<std::string>& language_script) {
   return fmt::format(
@@ -23,4 +23,4 @@ std::string event_delivery_script(std::string_view event, std::string_view paylo
                      payload_json, nlohmann::json(std::string(sender)).dump());
 }
 
-}  // namespace vantrel::shell
+}  // namespace vantrel::channel
