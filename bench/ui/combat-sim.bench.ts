@@ -11,7 +11,7 @@ import { effectTables } from '../../overlays/sim/effect-table';
 import { makeEffectTables, type EffectTables } from '../../overlays/sim/effects';
 import { seededRandom } from '../../overlays/sim/random';
 import { simulateCombats } from '../../overlays/sim/simulate';
-import type { CombatSnapshot, SnapshotMinion } from '../../overlays/sim/snapshot';
+import type { CombatSnapshot, SnapshotMinion } from '../../ui/game/bg/combat-snapshot';
 import { tableLookup, tablePools } from '../../overlays/sim/table/fixture-cards';
 import { minion, side } from '../../overlays/sim/test-boards';
 

@@ -69,6 +69,9 @@ export class PowerLogFeed extends FeedView {
       this.error.value = this.errorText(error);
     }
     this.running = null;
-    if (!this.stopped) this.timer = setTimeout(() => (this.running = this.loop()), CYCLE_PAUSE_MS);
+    if (!this.stopped)
+      this.timer = setTimeout(() => {
+        this.running = this.loop();
+      }, CYCLE_PAUSE_MS);
   }
 }
