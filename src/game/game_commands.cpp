@@ -11,7 +11,6 @@
 #include "game/log_files.h"
 #include "game/lossy_text.h"
 #include "game/power_log_entry.h"
-#include "platform/files.h"
 #include "util/worker_pool.h"
 
 namespace vantrel::game {
@@ -19,6 +18,9 @@ namespace vantrel::game {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A game adds a few hundred bytes to Decks.log; a longer file is not the game's.
+constexpr std::uint64_t kDecksLogLimit = 16 * 1024 * 1024;
 
 using commands::Args;
 using commands::ArgSpec;
@@ -59,10 +61,7 @@ Result<std::optional<std::string>> decks_log(GameBridge& bridge, const Args& arg
   auto power_log = validate_power_log(bridge.discovery, args.text("powerLog"));
   if (!power_log) return power_log.error();
   const fs::path file = power_log.value().parent_path() / "Decks.log";
-  auto content = platform::read_whole_file(file);
-  if (!content) return Error{fmt::format("Не прочитать {}: {}", file.string(), content.error().text)};
-  if (!content.value()) return std::optional<std::string>{};
-  return std::optional<std::string>(lossy_utf8(*content.value()));
+  return read_whole_log(file, file.string(), kDecksLogLimit);
 }
 
 }  // namespace
