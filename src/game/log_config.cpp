@@ -52,7 +52,7 @@ LogConfigReport ensure_log_config(GameFolderDiscovery& discovery, RestartFlag& r
   const auto log_config = log_config_path();
   report(out,
          log_config ? ensure_config_file(*log_config, log_config_rules())
-                    : Error{"Папка настроек Hearthstone не найдена: нет LOCALAPPDATA"},
+                    : Error{"Папка настроек Hearthstone не найдена: " + platform::local_app_data_missing()},
          "Не удалось включить логи Hearthstone (log.config) — подсказки и трекер могут не работать");
 
   if (const auto game = discovery.game_folder()) {

@@ -205,8 +205,12 @@ TEST_F(LogConfigEnsure, UserTextsForEachFailure) {
                                kLogConfigError,
                                "Не удалось снять ограничение размера логов Hearthstone (client.config) — "
                                "подсказки могут пропасть посреди матча"}));
-  EXPECT_NE(program_log().find("[log-config] Папка настроек Hearthstone не найдена: нет LOCALAPPDATA\n"),
-            std::string::npos);
+  EXPECT_NE(
+      program_log().find(fmt::format("[log-config] Папка настроек Hearthstone не найдена: в префиксе Wine "
+                                     "{} нет профиля пользователя",
+                                     world.prefix().string())),
+      std::string::npos);
+  EXPECT_NE(program_log().find("укажите префикс игры в переменной WINEPREFIX"), std::string::npos);
 }
 
 TEST_F(LogConfigEnsure, RestartIsNeededOnlyForTheGameThatRanDuringTheRepair) {
