@@ -45,6 +45,7 @@ struct GameCommands : ::testing::Test {
   std::string power_log = (newest / "Power.log").string();
 
   void SetUp() override {
+    test.bridge.compositing = [] { return std::optional<bool>(true); };
     fs::copy_file(kRealLog, newest / "Power.log");
     world.add_log_folder("Hearthstone_2024_05_16_10_00_00", {{"Power.log", ""}});
     log::set_log_folder(log_folder.path());
@@ -122,6 +123,20 @@ TEST_F(GameCommands, LogConfigCommands) {
                   {"errors", Json::array()}}));
   EXPECT_EQ(ok("log_config_ensure"), (Json{{"fixed", Json::array()}, {"errors", Json::array()}}));
   EXPECT_EQ(ok("log_config_restart_needed"), false);
+}
+
+TEST_F(GameCommands, ADesktopWithoutCompositingIsToldInTheLogSettingsErrors) {
+  const std::string warning =
+      "Рабочий стол не работает с прозрачными окнами (нет композитинга): оверлеи закроют игру чёрными "
+      "прямоугольниками — включите композитинг в настройках рабочего стола или запустите композитный "
+      "менеджер, например picom";
+  test.bridge.compositing = [] { return std::optional<bool>(false); };
+  EXPECT_EQ(ok("log_config_ensure")["errors"], Json::array({warning}));
+  EXPECT_NE(
+      read_file(log_folder / log::kLogFileName).find("[log-config] на экране нет композитного менеджера"),
+      std::string::npos);
+  test.bridge.compositing = [] { return std::optional<bool>(); };  // no display to ask
+  EXPECT_EQ(ok("log_config_ensure")["errors"], Json::array());
 }
 
 // Files put beside Power.log in place of the game's own: none may hold a command, grow the program or lead
