@@ -86,16 +86,15 @@ struct LogConfigWatcher::State {
   // The watch, once it could start; nullptr when stopped first. The program may start before the game's
   // prefix exists (Wine lays it out on the game's first start): the start is tried again until it
   // succeeds, and each new reason why it cannot is told once.
-  std::unique_ptr<platform::FolderWatcher> start_when_possible(fs::path& file) {
+  std::unique_ptr<platform::FolderWatcher> start_when_possible() {
     std::optional<std::string> told;
     for (;;) {
       auto prepared = prepare();
       auto watcher = prepared ? start_watch(prepared.value())
                               : Result<std::unique_ptr<platform::FolderWatcher>>(prepared.error());
       if (watcher) {
-        file = prepared.value();
         // What was written while nothing watched is looked at now.
-        if (told) repair(file);
+        if (told) repair(prepared.value());
         return std::move(watcher.value());
       }
       if (told != watcher.error().text) {
@@ -108,8 +107,7 @@ struct LogConfigWatcher::State {
   }
 
   void run() {
-    fs::path file;
-    auto watcher = start_when_possible(file);
+    auto watcher = start_when_possible();
     if (!watcher) return;
     {
       const std::lock_guard lock(mutex);

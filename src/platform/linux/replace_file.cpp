@@ -36,9 +36,10 @@ class TemporaryFile {
         if (errno == EEXIST) continue;
         return system_error(errno);
       }
+      TemporaryFile created(folder, std::move(name), std::move(fd));
       // Given here rather than to openat, where the umask would cut it.
-      if (::fchmod(fd.get(), mode) != 0) return system_error(errno);
-      return TemporaryFile(folder, std::move(name), std::move(fd));
+      if (::fchmod(created.fd(), mode) != 0) return system_error(errno);
+      return created;
     }
     return system_error(EEXIST);
   }
