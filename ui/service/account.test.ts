@@ -44,15 +44,11 @@ describe('the stored token', () => {
   it('moves an old local-storage token into the vault as a ru token before anything reads tokens', async () => {
     const vault: Vault = new Map([['intl', 'intl-old']]);
     const doc = await signInDocument('en', vault, { 'ru:legacy': 'Лазерхог' });
-    localStorage.setItem('other', 'kept');
     localStorage.setItem('vantrel.token', 'legacy');
     expect(await doc.service.account()).toEqual({ token: 'intl-old', install: 'intl' });
     expect(doc.calls).toEqual(['set ru', 'get intl']);
     expect(vault.get('ru')).toBe('legacy');
     expect(localStorage.getItem('vantrel.token')).toBeNull();
-    // The storage was written anew (its file keeps removed values otherwise), keeping the other entries.
-    expect((localStorage as unknown as { clears: number }).clears).toBe(1);
-    expect(localStorage.getItem('other')).toBe('kept');
   });
 
   it('keeps an old token in local storage when the vault refuses it', async () => {

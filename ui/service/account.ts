@@ -31,29 +31,13 @@ async function findStored(): Promise<Account | null> {
   return null;
 }
 
-/**
- * Local storage keeps a removed value in its database file until the file is written anew: the storage
- * is cleared, which drops the file, and its other entries are written again.
- */
-function removeForGood(storage: Storage, key: string): void {
-  const others: [string, string][] = [];
-  for (let index = 0; index < storage.length; index += 1) {
-    const name = storage.key(index);
-    const value = name === null || name === key ? null : storage.getItem(name);
-    if (name !== null && value !== null) others.push([name, value]);
-  }
-  storage.clear();
-  for (const [name, value] of others) storage.setItem(name, value);
-}
-
 /** Once per document, awaited by every operation: moves an old token into the vault, finds the stored one. */
 function initialise(): Promise<void> {
   ready ??= (async () => {
-    const storage = globalThis.localStorage;
-    const legacy = storage?.getItem(LEGACY_TOKEN_KEY);
+    const legacy = globalThis.localStorage?.getItem(LEGACY_TOKEN_KEY);
     if (legacy) {
       await invoke('token_set', { token: legacy });
-      removeForGood(storage, LEGACY_TOKEN_KEY);
+      globalThis.localStorage.removeItem(LEGACY_TOKEN_KEY);
     }
     current = await findStored();
   })().catch((error: unknown) => {

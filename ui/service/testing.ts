@@ -27,19 +27,9 @@ export const json = (status: number, body: unknown, headers: Record<string, stri
 
 class MemoryStorage {
   private readonly items = new Map<string, string>();
-  /** How often the whole storage was cleared. */
-  clears = 0;
-  get length() {
-    return this.items.size;
-  }
-  key = (index: number) => [...this.items.keys()][index] ?? null;
   getItem = (key: string) => this.items.get(key) ?? null;
   setItem = (key: string, value: string) => void this.items.set(key, String(value));
   removeItem = (key: string) => void this.items.delete(key);
-  clear = () => {
-    this.items.clear();
-    this.clears += 1;
-  };
 }
 
 /** Loads fresh modules, installs the doubles and sets the UI language. */
