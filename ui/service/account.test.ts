@@ -27,6 +27,7 @@ async function signInDocument(
         void vault.set(which(args), String(args.token))
       ),
       token_forget: (args) => (calls.push(`forget ${which(args)}`), void vault.delete(which(args))),
+      local_storage_clear: () => (calls.push('clear local storage'), null),
     },
     (request) => {
       if (request.url.endsWith('/app/me')) {
@@ -46,7 +47,7 @@ describe('the stored token', () => {
     const doc = await signInDocument('en', vault, { 'ru:legacy': 'Лазерхог' });
     localStorage.setItem('vantrel.token', 'legacy');
     expect(await doc.service.account()).toEqual({ token: 'intl-old', install: 'intl' });
-    expect(doc.calls).toEqual(['set ru', 'get intl']);
+    expect(doc.calls).toEqual(['set ru', 'clear local storage', 'get intl']);
     expect(vault.get('ru')).toBe('legacy');
     expect(localStorage.getItem('vantrel.token')).toBeNull();
   });
