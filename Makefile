@@ -1,8 +1,8 @@
-# make run   - install what is missing, build, start Vantrel
-# make test  - install what is missing, build, run every C++ and UI test
+# make run   - install what building and running need, build, start Vantrel
+# make test  - install that and the test tools, build, run every C++ and UI test
 # make bench - benchmarks, printed as tables
 # make lint  - clang-format check, ESLint, Prettier, type check
-.PHONY: run test bench lint deps build build-test test-cpp test-ui test-e2e format
+.PHONY: run test bench lint deps deps-test build build-test test-cpp test-ui test-e2e format
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
@@ -10,8 +10,15 @@ TEST_DIR := build/test
 BENCH_DIR := build/bench
 CPP_SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
+# The project's own Node.js, put there by tools/install-node only when the system's is missing or too old
+# for the UI build; an absent folder on PATH changes nothing.
+export PATH := $(CURDIR)/.cache/node/bin:$(PATH)
+
 deps:
 	@./tools/install-deps
+
+deps-test:
+	@./tools/install-deps --test
 
 $(RELEASE_DIR)/CMakeCache.txt:
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=OFF
@@ -28,13 +35,13 @@ build: deps $(RELEASE_DIR)/CMakeCache.txt
 run: build
 	GDK_BACKEND=x11 ./$(RELEASE_DIR)/vantrel
 
-build-test: deps $(TEST_DIR)/CMakeCache.txt
+build-test: deps-test $(TEST_DIR)/CMakeCache.txt
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 test-cpp: build-test
 	./tools/test-session ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-test-ui: deps
+test-ui: deps-test
 	npx vue-tsc --noEmit -p tsconfig.json
 	./tools/test-session npx vitest run
 
@@ -43,16 +50,16 @@ test-e2e: build-test
 
 test: test-cpp test-ui test-e2e
 
-bench: deps $(BENCH_DIR)/CMakeCache.txt
+bench: deps-test $(BENCH_DIR)/CMakeCache.txt
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	./tools/test-session ./tools/run-benchmarks $(BENCH_DIR)
 
-lint: deps
+lint: deps-test
 	clang-format --dry-run --Werror $(CPP_SOURCES)
 	npx eslint .
 	npx prettier --check .
 	npx vue-tsc --noEmit -p tsconfig.json
 
-format: deps
+format: deps-test
 	clang-format -i $(CPP_SOURCES)
 	npx prettier --write .

@@ -4,9 +4,11 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -112,7 +114,19 @@ void build_commands(Program& program) {
          if (!program.tray) return Error{"трея нет"};
          return program.tray->set_texts(show, quit_text);
        },
-       .vault = &store::token_vault()});
+       .vault = &store::token_vault(),
+       .clear_local_storage = [&program]() -> Status {
+         auto cleared = std::make_shared<std::promise<Status>>();
+         auto answer = cleared->get_future();
+         shell::post_to_main([&program, cleared] {
+           if (!program.shell) return cleared->set_value(Error{"окон нет"});
+           program.shell->clear_local_storage(
+               [cleared](Status status) { cleared->set_value(std::move(status)); });
+         });
+         if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+           return Error{"хранилище документов не ответило"};
+         return answer.get();
+       }});
   game::add_game_commands(*program.dispatcher);
   memory::add_memory_commands(*program.dispatcher);
 }

@@ -62,6 +62,11 @@ void add_shell_commands(Dispatcher& dispatcher, ShellServices services) {
     return nothing(shared->vault->forget(args.boolean("intl")));
   });
 
+  dispatcher.add("local_storage_clear", Kind::background, {}, [shared](const CallContext&, const Args&) {
+    if (!shared->clear_local_storage) return Result<Json>(Json(nullptr));
+    return nothing(shared->clear_local_storage());
+  });
+
   dispatcher.add("tray_texts", Kind::quick, {{"show", ArgType::text}, {"quit", ArgType::text}},
                  [shared](const CallContext&, const Args& args) -> Result<Json> {
                    if (!shared->set_tray_texts) return Json(nullptr);

@@ -5,36 +5,45 @@
 #include <system_error>
 
 #include "game/lossy_text.h"
-#include "platform/file_attributes.h"
-#include "platform/files.h"
+#include "platform/replace_file.h"
 
 namespace vantrel::game {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The game's settings files are a few hundred bytes.
+constexpr std::uint64_t kConfigFileLimit = 1024 * 1024;
+// Someone else saving the file between our read and our write makes the repair start over.
+constexpr int kRepairAttempts = 5;
+
+}  // namespace
+
 Result<std::optional<std::string>> ensure_config_file(const fs::path& path,
                                                       std::span<const SectionRule> rules) {
   const std::string shown = path.string();
-  auto content = platform::read_whole_file(path);
-  if (!content) return Error{fmt::format("Не прочитать {}: {}", shown, content.error().text)};
-  const std::string text = content.value() ? lossy_utf8(*content.value()) : std::string();
+  std::error_code ec;
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  fs::create_directories(folder, ec);
+  if (ec) return Error{fmt::format("Не создать {}: {}", folder.string(), ec.message())};
+  // The file is then reached from the folder's canonical form without following any link.
+  const fs::path file = fs::canonical(folder, ec) / path.filename();
+  if (ec) return Error{fmt::format("Не прочитать {}: {}", shown, ec.message())};
 
-  auto edited = edit_sections(text, rules);
-  if (!edited) return std::optional<std::string>{};
+  for (int attempt = 0; attempt < kRepairAttempts; ++attempt) {
+    auto read = platform::read_snapshot(file, kConfigFileLimit);
+    if (!read) return Error{fmt::format("Не прочитать {}: {}", shown, read.error().text)};
+    const auto& snapshot = read.value();
+    auto edited = edit_sections(snapshot ? lossy_utf8(snapshot->content) : std::string(), rules);
+    if (!edited) return std::optional<std::string>{};
 
-  if (const fs::path folder = path.parent_path(); !folder.empty()) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return Error{fmt::format("Не создать {}: {}", folder.string(), ec.message())};
+    auto replaced = platform::replace_file_if_unchanged(file, snapshot, *edited);
+    if (!replaced) return Error{fmt::format("Не записать {}: {}", shown, replaced.error().text)};
+    if (replaced.value() == platform::Replacement::replaced) return std::optional<std::string>(shown);
   }
-  auto read_only = platform::is_read_only(path);
-  Status writable = read_only ? success() : Status(read_only.error());
-  if (read_only && read_only.value()) writable = platform::clear_read_only(path);
-  if (!writable) return Error{fmt::format("Не снять «только чтение» с {}: {}", shown, writable.error().text)};
-
-  if (auto written = platform::write_file_durably(path, *edited); !written)
-    return Error{fmt::format("Не записать {}: {}", shown, written.error().text)};
-  return std::optional<std::string>(shown);
+  return Error{
+      fmt::format("Не записать {}: файл всё время меняют, он будет поправлен при следующей проверке", shown)};
 }
 
 }  // namespace vantrel::game

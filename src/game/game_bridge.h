@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "game/game_folder.h"
 #include "game/log_config.h"
 #include "game/saved_game_folder.h"
+#include "platform/compositor.h"
 
 namespace vantrel::game {
 
@@ -14,6 +18,8 @@ struct GameBridge {
 
   GameFolderDiscovery discovery;
   RestartFlag restart;
+  // Whether the desktop composites windows, which the overlays need; nullopt when it cannot tell.
+  std::function<std::optional<bool>()> compositing = platform::compositor_running;
 };
 
 // The process-wide instance, over the remembered game folder of start-up.

@@ -10,13 +10,15 @@
 #include "game/log_files.h"
 #include "game/lossy_text.h"
 #include "game/power_log_entry.h"
-#include "platform/files.h"
 
 namespace vantrel::game {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A game adds a few hundred bytes to Decks.log; a longer file is not the game's.
+constexpr std::uint64_t kDecksLogLimit = 16 * 1024 * 1024;
 
 using commands::Args;
 using commands::ArgSpec;
@@ -50,10 +52,7 @@ Result<std::optional<std::string>> decks_log(GameBridge& bridge, const Args& arg
   auto power_log = validate_power_log(bridge.discovery, args.text("powerLog"));
   if (!power_log) return power_log.error();
   const fs::path file = power_log.value().parent_path() / "Decks.log";
-  auto content = platform::read_whole_file(file);
-  if (!content) return Error{fmt::format("Не прочитать {}: {}", file.string(), content.error().text)};
-  if (!content.value()) return std::optional<std::string>{};
-  return std::optional<std::string>(lossy_utf8(*content.value()));
+  return read_whole_log(file, file.string(), kDecksLogLimit);
 }
 
 }  // namespace
@@ -66,7 +65,9 @@ void add_game_commands(commands::Dispatcher& dispatcher, GameBridge& bridge) {
 
   dispatcher.add("log_config_ensure", Kind::background, {},
                  [&bridge](const CallContext&, const Args&) -> Result<Json> {
-                   const LogConfigReport report = ensure_log_config(bridge.discovery, bridge.restart);
+                   LogConfigReport report = ensure_log_config(bridge.discovery, bridge.restart);
+                   if (auto missing = compositor_missing(bridge.compositing))
+                     report.errors.push_back(std::move(*missing));
                    return Json{{"fixed", report.fixed}, {"errors", report.errors}};
                  });
 

@@ -52,7 +52,7 @@ LogConfigReport ensure_log_config(GameFolderDiscovery& discovery, RestartFlag& r
   const auto log_config = log_config_path();
   report(out,
          log_config ? ensure_config_file(*log_config, log_config_rules())
-                    : Error{"Папка настроек Hearthstone не найдена: нет LOCALAPPDATA"},
+                    : Error{"Папка настроек Hearthstone не найдена: " + platform::local_app_data_missing()},
          "Не удалось включить логи Hearthstone (log.config) — подсказки и трекер могут не работать");
 
   if (const auto game = discovery.game_folder()) {
@@ -69,6 +69,16 @@ LogConfigReport ensure_log_config(GameFolderDiscovery& discovery, RestartFlag& r
     if (const auto pid = running_game_process()) restart.set(*pid);
   }
   return out;
+}
+
+std::optional<std::string> compositor_missing(const std::function<std::optional<bool>()>& compositing) {
+  if (compositing() != false) return std::nullopt;
+  log::write_log("log-config",
+                 "на экране нет композитного менеджера окон (владельца выделения _NET_WM_CM_S<экран>): "
+                 "прозрачные оверлеи будут чёрными прямоугольниками");
+  return "Рабочий стол не работает с прозрачными окнами (нет композитинга): оверлеи закроют игру чёрными "
+         "прямоугольниками — включите композитинг в настройках рабочего стола или запустите композитный "
+         "менеджер, например picom";
 }
 
 bool restart_needed(const RestartFlag& restart) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ struct LogConfigReport {
 
 // Amends log.config and the game folder's client.config where needed (log_config_ensure).
 LogConfigReport ensure_log_config(GameFolderDiscovery& discovery, RestartFlag& restart);
+
+// The user's text when the desktop does not composite windows, so that the overlays would cover the game
+// with black rectangles; also written to the program log. nullopt when it composites or cannot tell.
+std::optional<std::string> compositor_missing(const std::function<std::optional<bool>()>& compositing);
 
 // Whether the game that runs now is the one that was running when a settings file was amended.
 bool restart_needed(const RestartFlag& restart);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "game/game_process.h"
 #include "log/program_log.h"
 #include "platform/folder_watcher.h"
+#include "platform/windows_paths.h"
 #include "util/json_text.h"
 
 namespace vantrel::game {
@@ -25,12 +27,14 @@ constexpr const char* kConfigFileName = "log.config";
 }  // namespace
 
 struct LogConfigWatcher::State {
-  State(EventSink event_sink, RestartFlag& restart_flag)
-      : sink(std::move(event_sink)), restart(restart_flag) {}
+  State(EventSink event_sink, RestartFlag& restart_flag, std::chrono::milliseconds retry)
+      : sink(std::move(event_sink)), restart(restart_flag), retry_every(retry) {}
 
   EventSink sink;
   RestartFlag& restart;
+  const std::chrono::milliseconds retry_every;
   std::mutex mutex;  // guards `running` and `stopping` between the thread and the destructor
+  std::condition_variable stopped;
   platform::FolderWatcher* running = nullptr;
   bool stopping = false;
 
@@ -45,7 +49,7 @@ struct LogConfigWatcher::State {
   // Where the watch starts, or why it cannot.
   Result<fs::path> prepare() {
     const auto file = log_config_path();
-    if (!file) return Error{"нет LOCALAPPDATA"};
+    if (!file) return Error{platform::local_app_data_missing()};
     const fs::path folder = file->parent_path();
     if (folder.empty()) return Error{"у log.config нет папки"};
     std::error_code ec;
@@ -62,13 +66,11 @@ struct LogConfigWatcher::State {
       emit(kLogConfigFixed, *outcome.value());
   }
 
-  // The watch on log.config's folder, or why it cannot start.
-  Result<std::unique_ptr<platform::FolderWatcher>> start_watch() {
-    auto file = prepare();
-    if (!file) return file.error();
-    const fs::path folder = file.value().parent_path();
-    auto watcher = platform::FolderWatcher::watch(
-        folder, [this, file = file.value(), folder](const platform::FolderEvent& event) {
+  // The watch on the folder of log.config (`file`), or why it cannot start.
+  Result<std::unique_ptr<platform::FolderWatcher>> start_watch(const fs::path& file) {
+    const fs::path folder = file.parent_path();
+    auto watcher =
+        platform::FolderWatcher::watch(folder, [this, file, folder](const platform::FolderEvent& event) {
           using Kind = platform::FolderEvent::Kind;
           if (event.kind == Kind::error) {
             emit(kLogConfigError, fmt::format("Слежение за {}: {}", folder.string(), event.error));
@@ -81,19 +83,38 @@ struct LogConfigWatcher::State {
     return watcher;
   }
 
-  void run() {
-    auto watcher = start_watch();
-    if (!watcher) {
-      emit(kLogConfigError,
-           fmt::format("Слежение за настройками логов игры не запустилось: {}", watcher.error().text));
-      return;
+  // The watch, once it could start; nullptr when stopped first. The program may start before the game's
+  // prefix exists (Wine lays it out on the game's first start): the start is tried again until it
+  // succeeds, and each new reason why it cannot is told once.
+  std::unique_ptr<platform::FolderWatcher> start_when_possible() {
+    std::optional<std::string> told;
+    for (;;) {
+      auto prepared = prepare();
+      auto watcher = prepared ? start_watch(prepared.value())
+                              : Result<std::unique_ptr<platform::FolderWatcher>>(prepared.error());
+      if (watcher) {
+        // What was written while nothing watched is looked at now.
+        if (told) repair(prepared.value());
+        return std::move(watcher.value());
+      }
+      if (told != watcher.error().text) {
+        told = watcher.error().text;
+        emit(kLogConfigError, fmt::format("Слежение за настройками логов игры не запустилось: {}", *told));
+      }
+      std::unique_lock lock(mutex);
+      if (stopped.wait_for(lock, retry_every, [this] { return stopping; })) return nullptr;
     }
+  }
+
+  void run() {
+    auto watcher = start_when_possible();
+    if (!watcher) return;
     {
       const std::lock_guard lock(mutex);
       if (stopping) return;
-      running = watcher.value().get();
+      running = watcher.get();
     }
-    watcher.value()->run();
+    watcher->run();
     const std::lock_guard lock(mutex);
     running = nullptr;
   }
@@ -101,12 +122,14 @@ struct LogConfigWatcher::State {
   void stop() {
     const std::lock_guard lock(mutex);
     stopping = true;
+    stopped.notify_all();
     if (running != nullptr) running->stop();
   }
 };
 
-LogConfigWatcher::LogConfigWatcher(EventSink sink, RestartFlag& restart)
-    : state_(std::make_shared<State>(std::move(sink), restart)),
+LogConfigWatcher::LogConfigWatcher(EventSink sink, RestartFlag& restart,
+                                   std::chrono::milliseconds retry_every)
+    : state_(std::make_shared<State>(std::move(sink), restart, retry_every)),
       thread_([state = state_] { state->run(); }) {}
 
 LogConfigWatcher::~LogConfigWatcher() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,10 +18,12 @@ using EventSink = std::function<void(const std::string& event, const std::string
 
 // Keeps log.config repaired while the program runs: a thread of its own watches the file's folder and
 // amends the file whenever it is created, changed or removed. Each event is logged at "log-config" and
-// passed to the sink; a repair while the game runs sets the restart flag.
+// passed to the sink; a repair while the game runs sets the restart flag. A watch that cannot start (no
+// prefix yet) is tried again every `retry_every` until it starts.
 class LogConfigWatcher {
  public:
-  LogConfigWatcher(EventSink sink, RestartFlag& restart);
+  static constexpr std::chrono::milliseconds kRetryEvery{5000};
+  LogConfigWatcher(EventSink sink, RestartFlag& restart, std::chrono::milliseconds retry_every = kRetryEvery);
   ~LogConfigWatcher();  // stops watching and waits for the thread
   LogConfigWatcher(const LogConfigWatcher&) = delete;
   LogConfigWatcher& operator=(const LogConfigWatcher&) = delete;

@@ -99,6 +99,19 @@ Result<std::optional<LogChunk>> read_chunk(const fs::path& path, std::string_vie
   return std::optional<LogChunk>(std::move(chunk));
 }
 
+Result<std::optional<std::string>> read_whole_log(const fs::path& path, std::string_view shown,
+                                                  std::uint64_t limit) {
+  const auto cannot_read = [&](const Error& error) {
+    return Error{fmt::format("Не прочитать {}: {}", shown, error.text)};
+  };
+  auto opened = platform::ReadFile::open(path);
+  if (!opened) return cannot_read(opened.error());
+  if (!opened.value()) return std::optional<std::string>{};
+  auto content = opened.value()->read_all(limit);
+  if (!content) return cannot_read(content.error());
+  return std::optional<std::string>(lossy_utf8(content.value()));
+}
+
 Result<std::optional<std::string>> read_tail(const fs::path& path, std::uint64_t limit) {
   auto opened = platform::ReadFile::open(path);
   if (!opened) return opened.error();

@@ -29,6 +29,11 @@ Result<std::optional<LogChunk>> read_chunk(const std::filesystem::path& file, st
 // when the file does not exist.
 Result<std::optional<std::string>> read_tail(const std::filesystem::path& file, std::uint64_t limit);
 
+// A whole log of the game, refused when longer than `limit` bytes; nullopt when it does not exist.
+// `shown` names the file in error texts.
+Result<std::optional<std::string>> read_whole_log(const std::filesystem::path& file, std::string_view shown,
+                                                  std::uint64_t limit);
+
 // The deck taken into a game, from Decks.log.
 struct DeckPick {
   std::string time;  // hours:minutes:seconds of the log line

@@ -327,6 +327,25 @@ void Shell::forget(View& view) {
   if (first_view_ == gone) first_view_ = views_.empty() ? nullptr : views_.begin()->second->web_view;
 }
 
+void Shell::clear_local_storage(std::function<void(Status)> done) {
+  using Done = std::function<void(Status)>;
+  auto pending = std::make_unique<Done>(std::move(done));
+  webkit_website_data_manager_clear(
+      webkit_web_context_get_website_data_manager(context_), WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, 0, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Done> finish(static_cast<Done*>(data));
+        GError* error = nullptr;
+        if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error)) {
+          (*finish)(success());
+          return;
+        }
+        Error failed{error != nullptr ? error->message : "неизвестная ошибка"};
+        g_clear_error(&error);
+        (*finish)(std::move(failed));
+      },
+      pending.release());
+}
+
 void Shell::present_main() {
   GtkWindow* main = window("main");
   // The user may have closed it with its close button: it opens again.

@@ -51,6 +51,8 @@ class Shell final : public windows::WindowHost, private channel::ChannelBackend 
   void create_windows();
   // Shows the window "main" and gives it the focus.
   void present_main();
+  // Removes every document's local storage, files included; `done` runs on the main loop.
+  void clear_local_storage(std::function<void(Status)> done);
 
   // Events to documents; the payload is JSON text. Safe from any thread.
   void broadcast(const std::string& event, const std::string& payload_json, const std::string& sender);

@@ -50,7 +50,8 @@ struct ShellCommandsTest : ::testing::Test {
                           tray = {show, quit};
                           return success();
                         },
-                        .vault = &vault});
+                        .vault = &vault,
+                        .clear_local_storage = {}});
   }
   void TearDown() override { log::set_log_folder(std::nullopt); }
 

@@ -118,9 +118,18 @@ describe('the log settings guard', () => {
       return null;`);
 
     expect(await page.invoke('log_config_restart_needed')).toEqual({ ok: false });
+    // The test display (Xvfb) runs no compositing manager: the settings line says so.
     expect(await page.invoke('log_config_ensure')).toEqual({
-      ok: { fixed: [wine.logConfig, join(wine.game, 'client.config')], errors: [] },
+      ok: {
+        fixed: [wine.logConfig, join(wine.game, 'client.config')],
+        errors: [
+          'Рабочий стол не работает с прозрачными окнами (нет композитинга): оверлеи закроют игру чёрными ' +
+            'прямоугольниками — включите композитинг в настройках рабочего стола или запустите композитный ' +
+            'менеджер, например picom',
+        ],
+      },
     });
+    expect(folders.programLog()).toContain('[log-config] на экране нет композитного менеджера окон');
     expect(await page.invoke('log_config_restart_needed')).toEqual({ ok: true });
     expect(readFileSync(join(wine.game, 'client.config'), 'utf8')).toBe('[Log]\nFileSizeLimit.Int=-1\n');
 

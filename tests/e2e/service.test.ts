@@ -1,5 +1,5 @@
 // Signing in against the service double through the real program, and the fence around its requests.
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:net';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
@@ -129,6 +129,45 @@ describe('signing in', () => {
     expect(offline).toEqual({ ok: 0 });
     expect(await page.invoke('token_get')).toEqual({ ok: kept });
     double = await startServiceDouble(); // for the clean-up
+  });
+});
+
+/** The files under the test's folders (the keyring's aside) that hold `text`, as UTF-8 or UTF-16. */
+function filesHolding(text: string): string[] {
+  const forms = [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')];
+  const found: string[] = [];
+  const walk = (folder: string) => {
+    for (const entry of readdirSync(folder, { withFileTypes: true })) {
+      const path = join(folder, entry.name);
+      if (entry.isDirectory() && entry.name !== 'keyrings') walk(path);
+      else if (entry.isFile() && forms.some((form) => readFileSync(path).includes(form))) found.push(path);
+    }
+  };
+  walk(folders.root);
+  return found;
+}
+
+async function quit(): Promise<void> {
+  await session?.close();
+  session = null;
+  await killPrograms();
+}
+
+describe('the token an older version kept in local storage', () => {
+  it('moves into the Secret Service and leaves no copy in the storage files', async () => {
+    const token = `ru-legacy-${Date.now()}`;
+    let page = await open('ru');
+    await page.execute(`localStorage.setItem('vantrel.token', arguments[0]);`, [token]);
+    // Local storage reaches its file a moment later; then the program ends.
+    await waitFor(() => filesHolding(token).length > 0, 'the old token to reach the storage file');
+    await quit();
+
+    page = await open('ru');
+    expect(await run(page, 's.account()')).toEqual({ ok: { token, install: 'ru' } });
+    expect(await page.invoke('token_get')).toEqual({ ok: token });
+    expect(await page.execute("return localStorage.getItem('vantrel.token');")).toBeNull();
+    await quit();
+    expect(filesHolding(token)).toEqual([]);
   });
 });
 

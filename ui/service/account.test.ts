@@ -35,6 +35,7 @@ async function signInDocument(
         void vault.set(which(args), String(args.token))
       ),
       token_forget: (args) => (calls.push(`forget ${which(args)}`), void vault.delete(which(args))),
+      local_storage_clear: () => (calls.push('clear local storage'), null),
     },
     (request) => {
       if (request.url.endsWith('/app/me')) {
@@ -54,9 +55,19 @@ describe('the stored token', () => {
     const doc = await signInDocument('en', vault, { 'ru:legacy': 'Лазерхог' });
     localStorage.setItem('vantrel.token', 'legacy');
     expect(await doc.service.account()).toEqual({ token: 'intl-old', install: 'intl' });
-    expect(doc.calls).toEqual(['set ru', 'get intl']);
+    expect(doc.calls).toEqual(['set ru', 'clear local storage', 'get intl']);
     expect(vault.get('ru')).toBe('legacy');
     expect(localStorage.getItem('vantrel.token')).toBeNull();
+  });
+
+  it('keeps an old token in local storage when the vault refuses it', async () => {
+    const doc = await signInDocument('ru', new Map());
+    doc.double.handle('token_set', () => {
+      throw new Error('хранилище закрыто');
+    });
+    localStorage.setItem('vantrel.token', 'legacy');
+    await expect(doc.service.account()).rejects.toThrow();
+    expect(localStorage.getItem('vantrel.token')).toBe('legacy');
   });
 
   it('uses the current install first and keeps only that token after a successful check', async () => {

@@ -38,6 +38,10 @@ function initialise(): Promise<void> {
     if (legacy) {
       await call('token_set', { token: legacy });
       globalThis.localStorage.removeItem(LEGACY_TOKEN_KEY);
+      // A removed value stays in the storage's database file until the back end drops the file.
+      await invoke('local_storage_clear').catch((error: unknown) =>
+        appLog('warn', `Старый токен остался в файле локального хранилища: ${errorMessage(error)}`),
+      );
     }
     current = await findStored();
   })().catch((error: unknown) => {

@@ -1,6 +1,7 @@
 #include "memory/commands/unity_version.h"
 
 #include <array>
+#include <system_error>
 
 #include "platform/read_file.h"
 #include "util/text.h"
@@ -22,8 +23,11 @@ std::optional<std::string> unity_version_in(std::span<const std::uint8_t> header
 }
 
 std::optional<std::string> unity_version_of_game(std::string_view executable) {
-  const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
-  if (folder.empty()) return std::nullopt;
+  std::error_code ec;
+  // The file is opened without following links, from the folder's canonical form.
+  const std::filesystem::path folder =
+      std::filesystem::canonical(std::filesystem::path(executable).parent_path(), ec);
+  if (ec || folder.empty()) return std::nullopt;
   auto opened = platform::ReadFile::open(folder / "Hearthstone_Data" / "globalgamemanagers");
   if (!opened || !opened.value()) return std::nullopt;
   std::array<char, kUnityHeaderSize> header;

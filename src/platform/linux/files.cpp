@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/linux/unique_fd.h"
+#include "platform/linux/write_all.h"
 
 namespace vantrel::platform {
 
@@ -18,12 +19,25 @@ Error system_error(int code) {
   return Error{std::strerror(code)};
 }
 
+Status open_write_close(const std::filesystem::path& path, int flags, std::string_view data, bool sync) {
+  UniqueFd file(::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  if (!file.valid()) return system_error(errno);
+  if (auto written = linux_impl::write_all(file.get(), data); !written) return written;
+  if (sync && ::fsync(file.get()) != 0) return system_error(errno);
+  if (file.close() != 0) return system_error(errno);
+  return success();
+}
+
+}  // namespace
+
+namespace linux_impl {
+
 Status write_all(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t written = ::write(fd, data.data(), data.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return system_error(errno);
+      return Error{std::strerror(errno)};
     }
     if (written == 0) return Error{"запись не продвигается"};
     data.remove_prefix(static_cast<std::size_t>(written));
@@ -31,16 +45,7 @@ Status write_all(int fd, std::string_view data) {
   return success();
 }
 
-Status open_write_close(const std::filesystem::path& path, int flags, std::string_view data, bool sync) {
-  UniqueFd file(::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-  if (!file.valid()) return system_error(errno);
-  if (auto written = write_all(file.get(), data); !written) return written;
-  if (sync && ::fsync(file.get()) != 0) return system_error(errno);
-  if (file.close() != 0) return system_error(errno);
-  return success();
-}
-
-}  // namespace
+}  // namespace linux_impl
 
 Status append_to_file(const std::filesystem::path& path, std::string_view data) {
   return open_write_close(path, O_APPEND, data, false);

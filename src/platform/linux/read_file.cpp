@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include "platform/linux/folder_without_links.h"
 #include "platform/linux/unique_fd.h"
 
 namespace vantrel::platform {
@@ -16,8 +19,21 @@ struct ReadFile::Handle {
 
 namespace {
 
+using linux_impl::UniqueFd;
+
 Error system_error(int code) {
   return Error{std::strerror(code)};
+}
+
+const Error kLinkToFile{"это ссылка, а не сам файл"};
+const Error kNotRegular{"это не обычный файл"};
+
+// The refusal for a file of this kind, or nullopt for a regular file.
+std::optional<Error> refuse_kind(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISLNK(mode)) return kLinkToFile;
+  if (S_ISDIR(mode)) return system_error(EISDIR);
+  return kNotRegular;
 }
 
 }  // namespace
@@ -28,23 +44,52 @@ ReadFile& ReadFile::operator=(ReadFile&&) noexcept = default;
 ReadFile::~ReadFile() = default;
 
 Result<std::optional<ReadFile>> ReadFile::open(const std::filesystem::path& path) {
-  // Non-blocking, so that a pipe in the file's place cannot hold the caller.
-  linux_impl::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!fd.valid()) {
+  if (!path.is_absolute() || !path.has_filename()) return system_error(EINVAL);
+  auto folder = linux_impl::open_folder_without_links(path.parent_path());
+  if (!folder) return folder.error();
+  if (!folder.value().valid()) return std::optional<ReadFile>{};
+  const std::string name = path.filename().string();
+  if (name == "." || name == "..") return system_error(EINVAL);
+
+  // The kind is looked at before opening, so that a device is never opened, and again on the descriptor,
+  // which is what is read.
+  struct stat status {};
+  if (::fstatat(folder.value().get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return std::optional<ReadFile>{};
     return system_error(errno);
   }
-  struct stat status {};
+  if (auto refused = refuse_kind(status.st_mode)) return *refused;
+  // Non-blocking, so that a pipe put in the file's place meanwhile cannot hold the caller.
+  UniqueFd fd(::openat(folder.value().get(), name.c_str(),
+                       O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+  if (!fd.valid()) {
+    if (errno == ENOENT) return std::optional<ReadFile>{};
+    if (errno == ELOOP) return kLinkToFile;
+    return system_error(errno);
+  }
   if (::fstat(fd.get(), &status) != 0) return system_error(errno);
-  if (S_ISDIR(status.st_mode)) return system_error(EISDIR);
-  if (!S_ISREG(status.st_mode)) return system_error(EINVAL);
+  if (auto refused = refuse_kind(status.st_mode)) return *refused;
   return std::optional<ReadFile>(ReadFile(std::make_unique<Handle>(Handle{std::move(fd)})));
 }
 
 Result<std::uint64_t> ReadFile::size() const {
+  auto stamped = stamp();
+  if (!stamped) return stamped.error();
+  return stamped.value().size;
+}
+
+Result<FileStamp> ReadFile::stamp() const {
   struct stat status {};
   if (::fstat(handle_->fd.get(), &status) != 0) return system_error(errno);
-  return static_cast<std::uint64_t>(status.st_size);
+  return FileStamp{
+      .device = static_cast<std::uint64_t>(status.st_dev),
+      .inode = static_cast<std::uint64_t>(status.st_ino),
+      .size = static_cast<std::uint64_t>(status.st_size),
+      .modified_ns =
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+      .changed_ns = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec,
+      .mode = static_cast<std::uint32_t>(status.st_mode & 07777),
+  };
 }
 
 Result<std::size_t> ReadFile::read_at(std::uint64_t offset, std::span<char> into) const {
@@ -53,6 +98,28 @@ Result<std::size_t> ReadFile::read_at(std::uint64_t offset, std::span<char> into
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) return system_error(errno);
   }
+}
+
+Result<std::string> ReadFile::read_all(std::uint64_t limit) const {
+  const Error too_long{"файл больше " + std::to_string(limit) + " байт"};
+  auto length = size();
+  if (!length) return length.error();
+  if (length.value() > limit) return too_long;
+  // One byte more than allowed is asked for, so that a file that grew meanwhile is noticed.
+  std::string data(static_cast<std::size_t>(length.value()) + 1, '\0');
+  std::size_t done = 0;
+  for (;;) {
+    if (done == data.size()) {
+      if (data.size() > limit) return too_long;
+      data.resize(std::min<std::uint64_t>(limit + 1, data.size() * 2));
+    }
+    auto got = read_at(done, std::span(data.data() + done, data.size() - done));
+    if (!got) return got.error();
+    if (got.value() == 0) break;
+    done += got.value();
+  }
+  data.resize(done);
+  return data;
 }
 
 }  // namespace vantrel::platform

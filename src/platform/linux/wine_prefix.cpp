@@ -1,5 +1,6 @@
 #include "platform/linux/wine_prefix.h"
 
+#include <fmt/format.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -124,6 +125,18 @@ std::optional<fs::path> local_app_data() {
   if (!user || !is_folder(users / *user)) user = "steamuser";  // Proton's profile
   if (!is_folder(users / *user)) return std::nullopt;
   return linux_impl::resolve_ignoring_case(users / *user, fs::path("AppData") / "Local");
+}
+
+std::string local_app_data_missing() {
+  constexpr std::string_view kHowToPoint =
+      "укажите префикс игры в переменной WINEPREFIX (для Proton: …/steamapps/compatdata/<номер игры>/pfx) "
+      "или папку AppData/Local игры в LOCALAPPDATA";
+  const auto prefix = linux_impl::wine_prefix();
+  if (!prefix) return fmt::format("префикс Wine не найден: нет домашней папки; {}", kHowToPoint);
+  const fs::path users = *prefix / "drive_c" / "users";
+  return fmt::format("в префиксе Wine {} нет профиля пользователя ({}/{} или {}/steamuser); {}",
+                     prefix->string(), users.string(), user_name().value_or("<пользователь>"), users.string(),
+                     kHowToPoint);
 }
 
 }  // namespace vantrel::platform

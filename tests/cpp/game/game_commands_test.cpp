@@ -1,8 +1,12 @@
 #include "game/game_commands.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <future>
 
 #include "log/program_log.h"
@@ -41,6 +45,7 @@ struct GameCommands : ::testing::Test {
   std::string power_log = (newest / "Power.log").string();
 
   void SetUp() override {
+    test.bridge.compositing = [] { return std::optional<bool>(true); };
     fs::copy_file(kRealLog, newest / "Power.log");
     world.add_log_folder("Hearthstone_2024_05_16_10_00_00", {{"Power.log", ""}});
     log::set_log_folder(log_folder.path());
@@ -118,6 +123,118 @@ TEST_F(GameCommands, LogConfigCommands) {
                   {"errors", Json::array()}}));
   EXPECT_EQ(ok("log_config_ensure"), (Json{{"fixed", Json::array()}, {"errors", Json::array()}}));
   EXPECT_EQ(ok("log_config_restart_needed"), false);
+}
+
+TEST_F(GameCommands, ADesktopWithoutCompositingIsToldInTheLogSettingsErrors) {
+  const std::string warning =
+      "Рабочий стол не работает с прозрачными окнами (нет композитинга): оверлеи закроют игру чёрными "
+      "прямоугольниками — включите композитинг в настройках рабочего стола или запустите композитный "
+      "менеджер, например picom";
+  test.bridge.compositing = [] { return std::optional<bool>(false); };
+  EXPECT_EQ(ok("log_config_ensure")["errors"], Json::array({warning}));
+  EXPECT_NE(
+      read_file(log_folder / log::kLogFileName).find("[log-config] на экране нет композитного менеджера"),
+      std::string::npos);
+  test.bridge.compositing = [] { return std::optional<bool>(); };  // no display to ask
+  EXPECT_EQ(ok("log_config_ensure")["errors"], Json::array());
+}
+
+// Files put beside Power.log in place of the game's own: none may hold a command, grow the program or lead
+// to another file.
+struct HostileSibling {
+  const char* name;
+  const char* file;
+  const char* command;
+  std::function<void(const fs::path& file, const fs::path& elsewhere)> plant;
+  const char* refusal;
+  friend void PrintTo(const HostileSibling& value, std::ostream* out) { *out << value.name; }
+};
+
+struct HostileSiblings : GameCommands, ::testing::WithParamInterface<HostileSibling> {
+  // The command's answer; a command still waiting after a while is failed and released.
+  Result<Json> call_without_hanging(const std::string& name, const Json& args, const fs::path& planted) {
+    std::promise<Result<Json>> answer;
+    auto future = answer.get_future();
+    dispatcher.dispatch(name, args, "main",
+                        [&](Result<Json> result) { answer.set_value(std::move(result)); });
+    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << name << " hangs on " << planted;
+      ::close(::open(planted.c_str(), O_WRONLY | O_NONBLOCK));  // a reader of a pipe gets its end
+    }
+    return future.get();
+  }
+};
+
+void make_pipe(const fs::path& file, const fs::path&) {
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+}
+
+void link_to(const fs::path& target, const fs::path& file) {
+  fs::remove(file);
+  fs::create_symlink(target, file);
+}
+
+TEST_P(HostileSiblings, AreRefusedAtOnce) {
+  const HostileSibling& sibling = GetParam();
+  const fs::path file = newest / sibling.file;
+  const fs::path elsewhere = world.root() / "secret.txt";
+  write_file(elsewhere,
+             "I 20:16:00.0000000 Finding Game With Deck:\nI 20:16:00.0000000 ### Чужая\n"
+             "I 20:16:00.0000000 # Deck ID: 7\nI 20:16:00.0000000 SECRET\n" +
+                 kSceneLine);
+  sibling.plant(file, elsewhere);
+  const auto answer =
+      call_without_hanging(sibling.command, {{"powerLog", power_log}, {"offset", 0}, {"max", 1 << 20}}, file);
+  ASSERT_FALSE(answer) << answer.value().dump();
+  EXPECT_EQ(answer.error().text, fmt::format("Не прочитать {}: {}", file.string(), sibling.refusal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileSiblings,
+    ::testing::Values(
+        HostileSibling{"decks_pipe", "Decks.log", "deck_picks", make_pipe, "это не обычный файл"},
+        HostileSibling{"decks_linked_to_a_device", "Decks.log", "selected_deck",
+                       [](const fs::path& file, const fs::path&) { link_to("/dev/zero", file); },
+                       "это ссылка, а не сам файл"},
+        HostileSibling{"decks_oversize", "Decks.log", "deck_picks",
+                       [](const fs::path& file, const fs::path&) {
+                         write_file(file, "");
+                         fs::resize_file(file, 16 * 1024 * 1024 + 1);  // sparse: takes no room
+                       },
+                       "файл больше 16777216 байт"},
+        HostileSibling{"decks_linked_elsewhere", "Decks.log", "deck_picks",
+                       [](const fs::path& file, const fs::path& elsewhere) { link_to(elsewhere, file); },
+                       "это ссылка, а не сам файл"},
+        HostileSibling{"loading_screen_linked_elsewhere", "LoadingScreen.log", "read_loading_screen",
+                       [](const fs::path& file, const fs::path& elsewhere) { link_to(elsewhere, file); },
+                       "это ссылка, а не сам файл"},
+        HostileSibling{"loading_screen_pipe", "LoadingScreen.log", "read_loading_screen", make_pipe,
+                       "это не обычный файл"},
+        HostileSibling{"feedback_with_a_linked_decks_log", "Decks.log", "feedback_logs",
+                       [](const fs::path& file, const fs::path& elsewhere) { link_to(elsewhere, file); },
+                       "это ссылка, а не сам файл"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Four commands stuck on pipes used to hold every blocking worker, and the other commands with them.
+TEST_F(GameCommands, PipesDoNotStarveTheWorkers) {
+  fs::remove(newest / "Decks.log");
+  ASSERT_EQ(::mkfifo((newest / "Decks.log").c_str(), 0600), 0);
+  std::vector<std::future<Result<Json>>> answers;
+  std::vector<std::shared_ptr<std::promise<Result<Json>>>> promises;
+  for (int i = 0; i < 4; ++i) {
+    promises.push_back(std::make_shared<std::promise<Result<Json>>>());
+    answers.push_back(promises.back()->get_future());
+    dispatcher.dispatch(
+        "deck_picks", {{"powerLog", power_log}}, "main",
+        [promise = promises.back()](Result<Json> result) { promise->set_value(std::move(result)); });
+  }
+  const auto latest = std::async(std::launch::async, [&] { return call("latest_power_log"); });
+  const bool answered = latest.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(answered) << "latest_power_log waits behind the pipes";
+  for (int i = 0; i < 8 && !answered; ++i)
+    ::close(::open((newest / "Decks.log").c_str(), O_WRONLY | O_NONBLOCK));
+  for (auto& answer : answers) EXPECT_FALSE(answer.get());
 }
 
 TEST_F(GameCommands, WithoutAnyGame) {

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "game/log_files.h"
+#include "game/power_log_entry.h"
 #include "support/game_world.h"
 
 namespace vantrel::game {
@@ -67,6 +69,29 @@ TEST_F(PowerLogGate, RefusesEverythingElse) {
     else
       EXPECT_EQ(validated.error().text, not_a_game_log(given)) << given;
   }
+}
+
+// The gate answers a path; the readers open it afterwards. Whatever is put in its place meanwhile is
+// opened without following a link, so it cannot lead out of the Logs folder.
+TEST_F(PowerLogGate, ASwapBetweenTheCheckAndTheOpenLeadsNowhere) {
+  const fs::path outside = world.root() / "outside";
+  write_file(outside / "Power.log", "secret\n");
+  auto validated = validate(power_log.string());
+  ASSERT_TRUE(validated) << validated.error().text;
+  const std::string shown = validated.value().string();
+  const auto refusal = [&](const char* why) { return fmt::format("Не прочитать {}: {}", shown, why); };
+
+  fs::rename(power_log, folder / "Power.old");
+  fs::create_symlink(outside / "Power.log", power_log);
+  EXPECT_EQ(read_chunk(validated.value(), shown, 0, 100).error().text, refusal("это ссылка, а не сам файл"));
+  EXPECT_EQ(find_last_game(validated.value(), shown).error().text, refusal("это ссылка, а не сам файл"));
+
+  fs::remove(power_log);
+  fs::rename(folder, world.logs() / "moved");
+  fs::create_symlink(outside, folder);
+  EXPECT_EQ(read_chunk(validated.value(), shown, 0, 100).error().text,
+            refusal("на пути к файлу есть ссылка"));
+  EXPECT_EQ(read_tail(validated.value(), 100).error().text, "на пути к файлу есть ссылка");
 }
 
 TEST_F(PowerLogGate, APathWithANulByteIsRefusedBeforeTheSystemSeesIt) {

@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "game/config_file.h"
 #include "log/program_log.h"
+#include "platform/replace_file.h"
 #include "support/game_world.h"
 #include "support/temp_dir.h"
 
@@ -82,6 +84,82 @@ TEST(EnsureConfigFile, ReadsBrokenUtf8WithReplacement) {
   EXPECT_EQ(read_file(file), "; \xEF\xBF\xBD\xEF\xBF\xBD\n[Log]\nFileSizeLimit.Int=-1\n");
 }
 
+// A settings file of the game that is not a small regular file is refused at once and left as it is.
+TEST(EnsureConfigFile, RefusesWhatIsNotASmallFileOfItsOwn) {
+  TempDir temp;
+  const fs::path pipe = temp / "pipe.config";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(ensure_config_file(pipe, log_config_rules()).error().text,
+            fmt::format("Не прочитать {}: это не обычный файл", pipe.string()));
+
+  const fs::path large = temp / "large.config";
+  write_file(large, "");
+  fs::resize_file(large, 1024 * 1024 + 1);
+  EXPECT_EQ(ensure_config_file(large, log_config_rules()).error().text,
+            fmt::format("Не прочитать {}: файл больше 1048576 байт", large.string()));
+  EXPECT_EQ(fs::file_size(large), 1024u * 1024u + 1u);
+
+  // A linked log.config: nothing is written where the link points, and the link stays.
+  const fs::path target = temp / "dotfiles/log.config";
+  fs::create_directory(target.parent_path());
+  write_file(target, "[Power]\nLogLevel=0\n");
+  const fs::path linked = temp / "log.config";
+  fs::create_symlink(target, linked);
+  EXPECT_EQ(ensure_config_file(linked, log_config_rules()).error().text,
+            fmt::format("Не прочитать {}: это ссылка, а не сам файл", linked.string()));
+  EXPECT_EQ(read_file(target), "[Power]\nLogLevel=0\n");
+  EXPECT_TRUE(fs::is_symlink(linked));
+}
+
+// The file is written by a rename over it, and only when nobody saved it since it was read: an editor's
+// save in between (in place or by its own rename) is kept, never overwritten with an older text.
+TEST(ReplaceFileIfUnchanged, KeepsASaveMadeSinceTheRead) {
+  TempDir temp;
+  const fs::path file = temp / "log.config";
+  struct Save {
+    const char* how;
+    std::function<void()> save;
+  };
+  const std::vector<Save> saves = {
+      {"in place", [&] { write_file(file, "[Power]\nLogLevel=0\n; my own line\n"); }},
+      {"same size in place", [&] { write_file(file, "[Power]\nLogLevel=7\n"); }},
+      {"by a rename", [&] {
+         write_file(temp / "editor.tmp", "; my own line\n");
+         fs::rename(temp / "editor.tmp", file);
+       }}};
+  for (const Save& save : saves) {
+    write_file(file, "[Power]\nLogLevel=0\n");
+    auto read = platform::read_snapshot(file, 1024);
+    ASSERT_TRUE(read && read.value()) << save.how;
+    save.save();
+    const std::string saved = read_file(file);
+    auto outcome = platform::replace_file_if_unchanged(file, read.value(), "[Power]\nLogLevel=1\n");
+    ASSERT_TRUE(outcome) << outcome.error().text;
+    EXPECT_EQ(outcome.value(), platform::Replacement::changed_meanwhile) << save.how;
+    EXPECT_EQ(read_file(file), saved) << save.how;
+  }
+
+  // Found missing, created meanwhile.
+  fs::remove(file);
+  auto missing = platform::read_snapshot(file, 1024);
+  ASSERT_TRUE(missing && !missing.value());
+  write_file(file, "; my own line\n");
+  EXPECT_EQ(platform::replace_file_if_unchanged(file, std::nullopt, "x").value(),
+            platform::Replacement::changed_meanwhile);
+  EXPECT_EQ(read_file(file), "; my own line\n");
+
+  // Unchanged: replaced, keeping the permissions, and no temporary file is left.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  auto read = platform::read_snapshot(file, 1024);
+  ASSERT_TRUE(read && read.value());
+  EXPECT_EQ(platform::replace_file_if_unchanged(file, read.value(), "new\n").value(),
+            platform::Replacement::replaced);
+  EXPECT_EQ(read_file(file), "new\n");
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+}
+
 struct LogConfigEnsure : ::testing::Test {
   WineWorld world;
   TestBridge test;
@@ -127,8 +205,12 @@ TEST_F(LogConfigEnsure, UserTextsForEachFailure) {
                                kLogConfigError,
                                "Не удалось снять ограничение размера логов Hearthstone (client.config) — "
                                "подсказки могут пропасть посреди матча"}));
-  EXPECT_NE(program_log().find("[log-config] Папка настроек Hearthstone не найдена: нет LOCALAPPDATA\n"),
-            std::string::npos);
+  EXPECT_NE(
+      program_log().find(fmt::format("[log-config] Папка настроек Hearthstone не найдена: в префиксе Wine "
+                                     "{} нет профиля пользователя",
+                                     world.prefix().string())),
+      std::string::npos);
+  EXPECT_NE(program_log().find("укажите префикс игры в переменной WINEPREFIX"), std::string::npos);
 }
 
 TEST_F(LogConfigEnsure, RestartIsNeededOnlyForTheGameThatRanDuringTheRepair) {

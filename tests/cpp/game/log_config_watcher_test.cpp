@@ -150,6 +150,42 @@ TEST_F(Watcher, TheFolderGoingAwayIsReported) {
                                                                         file.parent_path().string()))}));
 }
 
+// The program may start before the game's first start has laid out its prefix.
+TEST(WatcherBeforeThePrefix, GuardsLogConfigOnceThePrefixAppears) {
+  TempDir temp;
+  TempDir log_folder;
+  log::set_log_folder(log_folder.path());
+  ScopedEnv local("LOCALAPPDATA", std::nullopt);
+  ScopedEnv prefix("WINEPREFIX", (temp / "pfx").string());
+  ScopedEnv user("USER", std::string("steamuser"));
+  RestartFlag restart;
+  Events events;
+  LogConfigWatcher watcher(events.sink(), restart, 50ms);
+  ASSERT_EQ(events.wait_for(1).size(), 1u);
+  EXPECT_EQ(events.wait_for(1)[0].name, kLogConfigError);
+
+  const fs::path local_app_data = temp / "pfx/drive_c/users/steamuser/AppData/Local";
+  const fs::path file = local_app_data / "Blizzard/Hearthstone/log.config";
+  // The game's first start writes its own settings, perhaps before the watch is there.
+  fs::create_directories(file.parent_path());
+  write_file(file, "[Power]\nLogLevel=0\n");
+  const auto got = events.wait_for(2);
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[1], (Event{kLogConfigFixed, json_string(file)}));
+  const std::string repaired = *edit_sections("[Power]\nLogLevel=0\n", log_config_rules());
+  for (int i = 0; i < 50 && read_file(file) != repaired; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(read_file(file), repaired);
+
+  // And it watches from then on.
+  const std::size_t before = events.wait_for(0).size();
+  for (int i = 0; i < 50 && events.count() == before; ++i) {
+    write_file(file, "");
+    events.wait_for(before + 1, 200ms);
+  }
+  EXPECT_GT(events.count(), before);
+  log::set_log_folder(std::nullopt);
+}
+
 struct StartFailure {
   const char* name;
   std::function<std::string(const TempDir&)> prepare;  // answers the reason
@@ -158,14 +194,16 @@ struct StartFailure {
 
 class WatcherStart : public ::testing::TestWithParam<StartFailure> {};
 
-TEST_P(WatcherStart, FailuresAreEventsAndTheThreadEnds) {
+TEST_P(WatcherStart, EachReasonIsOneEvent) {
   TempDir temp;
   ScopedEnv local("LOCALAPPDATA", std::nullopt);
   ScopedEnv prefix("WINEPREFIX", (temp / "no-prefix").string());
+  ScopedEnv user("USER", std::string("vantrel"));
   const std::string reason = GetParam().prepare(temp);
   RestartFlag restart;
   Events events;
-  LogConfigWatcher watcher(events.sink(), restart);
+  LogConfigWatcher watcher(events.sink(), restart, 20ms);
+  std::this_thread::sleep_for(300ms);  // several more attempts
   EXPECT_EQ(
       events.wait_for(1),
       (std::vector<Event>{
@@ -173,8 +211,17 @@ TEST_P(WatcherStart, FailuresAreEventsAndTheThreadEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WatcherStart,
-                         ::testing::Values(StartFailure{"no_local_app_data",
-                                                        [](const TempDir&) { return "нет LOCALAPPDATA"; }},
+                         ::testing::Values(StartFailure{"no_prefix",
+                                                        [](const TempDir& temp) {
+                                                          return fmt::format(
+                                                              "в префиксе Wine {0} нет профиля пользователя "
+                                                              "({0}/drive_c/users/{1} или "
+                                                              "{0}/drive_c/users/steamuser); укажите префикс "
+                                                              "игры в переменной WINEPREFIX (для Proton: "
+                                                              "…/steamapps/compatdata/<номер игры>/pfx) или "
+                                                              "папку AppData/Local игры в LOCALAPPDATA",
+                                                              (temp / "no-prefix").string(), "vantrel");
+                                                        }},
                                            StartFailure{"folder_cannot_be_created",
                                                         [](const TempDir& temp) {
                                                           write_file(temp / "file", "");

@@ -13,7 +13,8 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-const fs::path kRealLogs = fs::path(VANTREL_GAME_TESTDATA) / "powerlogs";
+// Canonical, as the readers take paths from the Power.log gate.
+const fs::path kRealLogs = fs::canonical(fs::path(VANTREL_GAME_TESTDATA) / "powerlogs");
 
 constexpr std::string_view kStart = "D 12:00:00.0000000 GameState.DebugPrintPower() - CREATE_GAME\n";
 constexpr std::string_view kScreenStart =
