@@ -38,7 +38,7 @@ export const PARSE_BUDGET_MS = 16;
 /** Lines parsed between two looks at the clock. */
 const LINES_PER_CHECK = 256;
 /** Text cut into lines at once (splitting a whole read would hold the thread for tens of milliseconds). */
-const SPLIT_PART = 512 * 1024;
+const SPLIT_PART = 64 * 1024;
 
 function yieldToLoop(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
