@@ -1,8 +1,10 @@
 import { exposeBridge } from '../ui/bridge/expose';
 import { startDocument } from '../ui/app/start';
+import { exposeOverlayFeed } from '../ui/game/feed/expose';
 import OverlayRoot from '../ui/app/OverlayRoot.vue';
 
 exposeBridge();
+exposeOverlayFeed();
 // Overlay screens register here by window label (registerOverlayScreen from ui/app/overlay-screens)
 // before the document starts.
 startDocument(OverlayRoot);

@@ -46,14 +46,21 @@ class GrowingLog implements LogSource {
 /** CPU milliseconds of this process and the longest synchronous stretch while `body` runs. */
 async function measure(
   body: () => Promise<void>,
-): Promise<{ cpuMs: number; wallMs: number; longestMs: number }> {
+): Promise<{ cpuMs: number; wallMs: number; longestMs: number; longestCpuMs: number }> {
   let longest = 0;
+  let longestCpu = 0;
   let last = performance.now();
+  let lastCpu = process.cpuUsage();
   let running = true;
-  // a timer that notices how late it runs: the event loop was busy for that long
+  // a timer that notices how late it runs: the event loop was busy for that long. On a shared machine
+  // the wall figure also holds the time the process waited for a core; the CPU figure does not (it
+  // counts the collector's helper threads too).
   const probe = (): void => {
     const now = performance.now();
+    const used = process.cpuUsage(lastCpu);
+    lastCpu = process.cpuUsage();
     longest = Math.max(longest, now - last);
+    longestCpu = Math.max(longestCpu, (used.user + used.system) / 1000);
     last = now;
     if (running) setTimeout(probe, 0);
   };
@@ -62,9 +69,16 @@ async function measure(
   const wall = performance.now();
   await body();
   longest = Math.max(longest, performance.now() - last);
+  const tail = process.cpuUsage(lastCpu);
+  longestCpu = Math.max(longestCpu, (tail.user + tail.system) / 1000);
   running = false;
   const used = process.cpuUsage(cpu);
-  return { cpuMs: (used.user + used.system) / 1000, wallMs: performance.now() - wall, longestMs: longest };
+  return {
+    cpuMs: (used.user + used.system) / 1000,
+    wallMs: performance.now() - wall,
+    longestMs: longest,
+    longestCpuMs: longestCpu,
+  };
 }
 
 // About 30 games: the long Battlegrounds game (11 MB) repeated, with the other real logs between.
@@ -101,6 +115,7 @@ for (const [who, entry, fromLastGame] of [
     'cpu ms': m.cpuMs,
     'wall ms': m.wallMs,
     'longest block ms': m.longestMs,
+    'most cpu in one block ms': m.longestCpuMs,
     target: `block <= ${BLOCK_TARGET_MS} ms: ${m.longestMs <= BLOCK_TARGET_MS ? 'met' : 'MISSED'}`,
   });
 }
@@ -117,6 +132,7 @@ await follower.cycle();
 let cycleStart = -1;
 const cycleCpu: number[] = [];
 let longestCycle = 0;
+let longestCycleCpu = 0;
 let batch: string[] = [];
 const runCycle = async () => {
   log.append(batch.join('\n') + '\n');
@@ -126,6 +142,7 @@ const runCycle = async () => {
   });
   cycleCpu.push(m.cpuMs);
   longestCycle = Math.max(longestCycle, m.longestMs);
+  longestCycleCpu = Math.max(longestCycleCpu, m.longestCpuMs);
 };
 for (const line of lines) {
   const at = seconds(line);
@@ -145,6 +162,7 @@ rows.push({
   'cpu ms': `${mean.toFixed(2)} / ${cycleCpu[Math.floor(cycleCpu.length * 0.99)]!.toFixed(2)} / ${cycleCpu.at(-1)!.toFixed(2)}`,
   'wall ms': '',
   'longest block ms': longestCycle,
+  'most cpu in one block ms': longestCycleCpu,
   target: `block <= ${BLOCK_TARGET_MS} ms: ${longestCycle <= BLOCK_TARGET_MS ? 'met' : 'MISSED'}`,
 });
 
@@ -163,6 +181,7 @@ rows.push({
   'cpu ms': '',
   'wall ms': '',
   'longest block ms': '',
+  'most cpu in one block ms': '',
   target: `${(heldBytes / (1024 * 1024)).toFixed(1)} MiB held`,
 });
 held = null;

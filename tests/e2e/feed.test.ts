@@ -1,6 +1,7 @@
 // The Power log feed against the real program's log commands, following logs that the test writes while
 // the program runs: pieces that cut lines and CRLF pairs, a log written anew, a new log folder, the
-// truncation notice, a move to the menu in the middle of a game, and no log at all.
+// truncation notice, a move to the menu in the middle of a game, and no log at all; and the overlays' one
+// feed, shared by the overlay documents through a shared worker.
 import { appendFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
@@ -8,7 +9,7 @@ import type { FinishedBgGame } from '../../ui/game/bg/bg-types';
 import { logLines } from '../../ui/game/fixtures/bg/logs';
 import { LogFollower, type FeedOptions } from '../../ui/game/feed/log-follower';
 import type { LogSource } from '../../ui/game/feed/log-source';
-import { UserFolders, killPrograms, programBinary } from './program';
+import { UserFolders, killPrograms, programBinary, waitFor } from './program';
 import { WebDriverSession } from './webdriver';
 import { WinePrefix } from './wine-prefix';
 
@@ -118,5 +119,109 @@ describe('the Power log feed through the program', () => {
     expect(await feed.cycle()).toBe(true);
     expect(feed.values().state?.active).toBe(false);
     expect(finished.map((game) => [game.hero, game.abandoned])).toEqual([[HERO, true]]);
+  });
+});
+
+/** An overlay document's part in the shared feed, and what it shows. */
+interface Role {
+  started: boolean;
+  shared: boolean;
+  commandsRun: number;
+}
+interface Shown {
+  state: { active: boolean; phase: string; hero: string | null; placement: number | null } | null;
+  logPath: string | null;
+  error: string;
+}
+
+/** The driver's handle of each overlay document named by its window label. */
+async function overlayDocuments(page: WebDriverSession, labels: string[]): Promise<Map<string, string>> {
+  const found = new Map<string, string>();
+  await waitFor(
+    async () => {
+      for (const handle of await page.windowHandles()) {
+        if ([...found.values()].includes(handle)) continue;
+        await page.switchToWindow(handle);
+        const label = await page.execute<string | null>(
+          'return typeof window.__vantrelFeed === "object" ? window.__vantrel.windowLabel() : null;',
+        );
+        if (label !== null && labels.includes(label)) found.set(label, handle);
+      }
+      return labels.every((label) => found.has(label));
+    },
+    `the overlay documents ${labels.join(', ')}`,
+  );
+  return found;
+}
+
+describe("the overlays' shared feed in the program", () => {
+  it('parses once for the overlay documents, which all see its values, and goes on when the driving one leaves', async () => {
+    const folder = wine.logFolder('Hearthstone_2024_05_17_20_15_33', { 'Power.log': GAME_START });
+    const power = join(folder, 'Power.log');
+    session = await WebDriverSession.start({ binary: programBinary, env: wine.env(folders.env) });
+    await session.waitForBridge();
+    const page = session;
+    const documents = await overlayDocuments(page, ['overlay', 'lobby']);
+    const [first, second] = [documents.get('overlay')!, documents.get('lobby')!];
+
+    const inDocument = async <T>(handle: string, script: string): Promise<T> => {
+      await page.switchToWindow(handle);
+      return page.execute<T>(script);
+    };
+    const start = (handle: string) => inDocument<Role>(handle, 'return window.__vantrelFeed.start();');
+    const role = (handle: string) => inDocument<Role>(handle, 'return window.__vantrelFeed.role();');
+    const sees = (handle: string, wanted: (shown: Shown) => boolean, what: string): Promise<Shown> =>
+      waitFor(async () => {
+        const shown = await inDocument<Shown | null>(handle, 'return window.__vantrelFeed.values();');
+        return shown !== null && wanted(shown) ? shown : null;
+      }, what) as Promise<Shown>;
+
+    expect(await start(first)).toEqual({ started: true, shared: true, commandsRun: 0 });
+    expect(
+      await sees(first, (shown) => shown.state !== null, 'the first overlay to see the game'),
+    ).toMatchObject({
+      logPath: power,
+      error: '',
+      state: { active: true, phase: 'recruit', hero: HERO },
+    });
+    // the second document joins the running feed: the values at once, and no command of its own to run
+    expect(await start(second)).toMatchObject({ shared: true });
+    await sees(second, (shown) => shown.state?.hero === HERO, 'the second overlay to see the game');
+
+    appendFileSync(power, crlf(logLines('game-over')));
+    for (const handle of [first, second]) {
+      const shown = await sees(handle, (s) => s.state?.phase === 'over', 'both overlays to see the game end');
+      expect(shown.state).toMatchObject({ hero: HERO, placement: 4 });
+    }
+    expect((await role(first)).commandsRun).toBeGreaterThan(0);
+    expect((await role(second)).commandsRun).toBe(0);
+
+    // the driving document goes away (reloaded): the other one runs the commands from now on
+    await inDocument(first, 'setTimeout(() => location.reload(), 0); return null;');
+    const later = 'D 09:00:00.0000000 GameState.DebugPrintPower() - CREATE_GAME\r\n';
+    const next = join(
+      wine.logFolder('Hearthstone_2024_05_18_09_00_00', { 'Power.log': later + GAME_START }),
+      'Power.log',
+    );
+    expect(
+      await sees(second, (shown) => shown.logPath === next, 'the second overlay to follow the new log'),
+    ).toMatchObject({
+      state: { active: true, phase: 'recruit', hero: HERO },
+    });
+    expect((await role(second)).commandsRun).toBeGreaterThan(0);
+
+    // the reloaded document joins the feed still running and is handed its values without driving it
+    await waitFor(
+      async () =>
+        inDocument<boolean>(first, 'return typeof window.__vantrelFeed === "object";').catch(() => false),
+      'the reloaded overlay document',
+    );
+    expect(await start(first)).toEqual({ started: true, shared: true, commandsRun: 0 });
+    await sees(
+      first,
+      (shown) => shown.logPath === next && shown.state?.hero === HERO,
+      'the reloaded overlay',
+    );
+    expect((await role(first)).commandsRun).toBe(0);
   });
 });

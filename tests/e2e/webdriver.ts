@@ -73,6 +73,16 @@ export class WebDriverSession {
     })) as T;
   }
 
+  /** The handles of the program's windows that the driver can reach. */
+  async windowHandles(): Promise<string[]> {
+    return (await request(this.base, 'GET', `/session/${this.id}/window/handles`)) as string[];
+  }
+
+  /** Makes the window with `handle` the one that scripts run in. */
+  async switchToWindow(handle: string): Promise<void> {
+    await request(this.base, 'POST', `/session/${this.id}/window`, { handle });
+  }
+
   /** Waits until the page's bridge is ready. */
   async waitForBridge(): Promise<void> {
     // A loaded machine can take a while to start the web process.

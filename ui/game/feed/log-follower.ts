@@ -27,8 +27,11 @@ export interface FeedValues {
 /** The pause between the end of one cycle and the start of the next. */
 export const CYCLE_PAUSE_MS = 500;
 
-/** The most text one read asks for. */
-export const READ_MAX = 4 * 1024 * 1024;
+/**
+ * The most text one read asks for. The answer arrives as JSON text that the document parses in one go:
+ * 1 MB parses in a few milliseconds, 4 MB held the thread for over 20.
+ */
+export const READ_MAX = 1024 * 1024;
 const TRUNCATED = 'Truncating log, which has reached the size limit';
 /**
  * The longest the feed parses before it returns to the event loop, so a document's main thread stays
@@ -38,7 +41,7 @@ export const PARSE_BUDGET_MS = 16;
 /** Lines parsed between two looks at the clock. */
 const LINES_PER_CHECK = 256;
 /** Text cut into lines at once (splitting a whole read would hold the thread for tens of milliseconds). */
-const SPLIT_PART = 512 * 1024;
+const SPLIT_PART = 64 * 1024;
 
 function yieldToLoop(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
@@ -60,6 +63,11 @@ export class LogFollower {
   private readonly sceneLines = new LineSplitter();
   /** Something changed since the last successful cycle (a failed one may have changed things too). */
   private changed = false;
+  /**
+   * When the thread last went back to the event loop for the parse. A read may answer without a turn of
+   * the loop (a source that has the text at hand), so the budget runs on from one read to the next.
+   */
+  private busySince = 0;
 
   constructor(
     private readonly source: LogSource,
@@ -68,6 +76,7 @@ export class LogFollower {
 
   /** One cycle; answers whether it changed anything (then `values()` has news). */
   async cycle(): Promise<boolean> {
+    this.busySince = performance.now();
     await this.follow();
     const changed = this.changed;
     this.changed = false;
@@ -148,11 +157,10 @@ export class LogFollower {
 
   /** Feeds text to the tracker, returning to the event loop whenever the time budget is spent. */
   private async feedTracker(text: string): Promise<void> {
-    let since = performance.now();
     const breathe = async () => {
-      if (performance.now() - since <= PARSE_BUDGET_MS) return;
+      if (performance.now() - this.busySince <= PARSE_BUDGET_MS) return;
       await yieldToLoop();
-      since = performance.now();
+      this.busySince = performance.now();
     };
     for (let at = 0; at < text.length; at += SPLIT_PART) {
       const lines = this.powerLines.push(text.slice(at, at + SPLIT_PART));

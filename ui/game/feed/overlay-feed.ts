@@ -5,6 +5,8 @@ import type { FeedView } from './power-log-feed';
 import { sharedFeedView, type ViewPort } from './shared-feed-view';
 
 let view: FeedView | null = null;
+let shared = false;
+let commandsRun = 0;
 
 /**
  * The game as the overlays see it: one feed for all overlay documents, from the last game of the log,
@@ -22,8 +24,22 @@ export function overlayFeed(): FeedView {
     name: 'overlay-feed',
   });
   const port = worker.port as unknown as ViewPort & MessagePort;
-  view = sharedFeedView(port, (name, args) => invoke(name, args), errorText);
+  shared = true;
+  view = sharedFeedView(
+    port,
+    (name, args) => {
+      commandsRun += 1;
+      return invoke(name, args);
+    },
+    errorText,
+  );
   port.start();
   addEventListener('pagehide', () => port.postMessage({ kind: 'bye' }));
   return view;
+}
+
+/** How this document takes part in the overlays' feed: through the shared worker or on its own, and how
+ * many log commands it has run for the worker (only the document that drives the feed runs any). */
+export function overlayFeedRole(): { started: boolean; shared: boolean; commandsRun: number } {
+  return { started: view !== null, shared, commandsRun };
 }

@@ -6,7 +6,7 @@ import { DECK_GAME } from '../fixtures/deck/deck-game';
 import { script } from '../fixtures/log-lines';
 import { bridgeLogSource } from './log-source';
 import { CYCLE_PAUSE_MS, PowerLogFeed } from './power-log-feed';
-import type { FeedOptions } from './log-follower';
+import { READ_MAX, type FeedOptions } from './log-follower';
 
 const FOLDER = '/prefix/Logs/Hearthstone_2024_05_17_20_15_33';
 const POWER = `${FOLDER}/Power.log`;
@@ -160,7 +160,7 @@ describe('the Power log feed', () => {
     expect(reads.map((m) => m.kind === 'invoke' && m.args).find((a) => a && a.path === next)).toEqual({
       path: next,
       offset: earlier.length,
-      max: 4194304,
+      max: READ_MAX,
     });
   });
 
