@@ -158,6 +158,7 @@ describe('the token an older version kept in local storage', () => {
     const token = `ru-legacy-${Date.now()}`;
     let page = await open('ru');
     await page.execute(`localStorage.setItem('vantrel.token', arguments[0]);`, [token]);
+    await page.execute("localStorage.setItem('vantrel.install', 'kept-install-id');");
     // Local storage reaches its file a moment later; then the program ends.
     await waitFor(() => filesHolding(token).length > 0, 'the old token to reach the storage file');
     await quit();
@@ -166,8 +167,12 @@ describe('the token an older version kept in local storage', () => {
     expect(await run(page, 's.account()')).toEqual({ ok: { token, install: 'ru' } });
     expect(await page.invoke('token_get')).toEqual({ ok: token });
     expect(await page.execute("return localStorage.getItem('vantrel.token');")).toBeNull();
+    await waitFor(() => filesHolding('kept-install-id').length > 0, 'the other entries to be written back');
     await quit();
     expect(filesHolding(token)).toEqual([]);
+    page = await open('ru');
+    expect(await page.execute("return localStorage.getItem('vantrel.install');")).toBe('kept-install-id');
+    await quit();
   });
 });
 

@@ -66,6 +66,7 @@ export const COMMANDS = {
   token_set: command<{ token: string; intl?: boolean }, null>(nothing),
   token_forget: command<{ intl?: boolean }, null>(nothing),
   tray_texts: command<{ show: string; quit: string }, null>(nothing),
+  local_storage_clear: command<Empty, null>(nothing),
 
   game_window: command<Empty, unknown>(json),
   raise_overlays: command<Empty, unknown>(json),

@@ -35,7 +35,7 @@ async function signInDocument(
         void vault.set(which(args), String(args.token))
       ),
       token_forget: (args) => (calls.push(`forget ${which(args)}`), void vault.delete(which(args))),
-      local_storage_clear: () => (calls.push('clear local storage'), null),
+      local_storage_clear: () => (calls.push('clear local storage'), localStorage.clear(), null),
     },
     (request) => {
       if (request.url.endsWith('/app/me')) {
@@ -54,10 +54,15 @@ describe('the stored token', () => {
     const vault: Vault = new Map([['intl', 'intl-old']]);
     const doc = await signInDocument('en', vault, { 'ru:legacy': 'Лазерхог' });
     localStorage.setItem('vantrel.token', 'legacy');
+    localStorage.setItem('vantrel.install', 'a3f1c2d4-0000-4000-8000-000000000001');
+    localStorage.setItem('vantrel.pins', '{"cards":["BG_x"]}');
     expect(await doc.service.account()).toEqual({ token: 'intl-old', install: 'intl' });
     expect(doc.calls).toEqual(['set ru', 'clear local storage', 'get intl']);
     expect(vault.get('ru')).toBe('legacy');
     expect(localStorage.getItem('vantrel.token')).toBeNull();
+    // The storage file goes, what else the documents keep there stays.
+    expect(localStorage.getItem('vantrel.install')).toBe('a3f1c2d4-0000-4000-8000-000000000001');
+    expect(localStorage.getItem('vantrel.pins')).toBe('{"cards":["BG_x"]}');
   });
 
   it('keeps an old token in local storage when the vault refuses it', async () => {

@@ -31,6 +31,26 @@ async function findStored(): Promise<Account | null> {
   return null;
 }
 
+/**
+ * A removed value stays in the storage's database file until the back end drops the file; everything else
+ * the documents keep there (install id, pins, cached packs, older settings not yet moved) is written back.
+ */
+async function dropStorageFileKeeping(storage: Storage): Promise<void> {
+  const kept = new Map<string, string>();
+  for (let index = 0; index < storage.length; index += 1) {
+    const key = storage.key(index);
+    const value = key === null ? null : storage.getItem(key);
+    if (key !== null && value !== null) kept.set(key, value);
+  }
+  try {
+    await call('local_storage_clear', {});
+  } catch (error) {
+    void appLog('warn', `Старый токен остался в файле локального хранилища: ${errorMessage(error)}`);
+    return;
+  }
+  for (const [key, value] of kept) if (storage.getItem(key) === null) storage.setItem(key, value);
+}
+
 /** Once per document, awaited by every operation: moves an old token into the vault, finds the stored one. */
 function initialise(): Promise<void> {
   ready ??= (async () => {
@@ -38,10 +58,7 @@ function initialise(): Promise<void> {
     if (legacy) {
       await call('token_set', { token: legacy });
       globalThis.localStorage.removeItem(LEGACY_TOKEN_KEY);
-      // A removed value stays in the storage's database file until the back end drops the file.
-      await invoke('local_storage_clear').catch((error: unknown) =>
-        appLog('warn', `Старый токен остался в файле локального хранилища: ${errorMessage(error)}`),
-      );
+      await dropStorageFileKeeping(globalThis.localStorage);
     }
     current = await findStored();
   })().catch((error: unknown) => {
