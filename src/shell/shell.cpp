@@ -23,6 +23,7 @@ namespace {
 
 using Json = commands::Json;
 using platform::linux_impl::GCharPtr;
+using platform::linux_impl::GErrorSlot;
 using platform::linux_impl::GlibPtr;
 using platform::linux_impl::GObjectPtr;
 constexpr const char* kChannel = "vantrel";
@@ -331,17 +332,18 @@ void Shell::clear_local_storage(std::function<void(Status)> done) {
   using Done = std::function<void(Status)>;
   auto pending = std::make_unique<Done>(std::move(done));
   webkit_website_data_manager_clear(
-      webkit_web_context_get_website_data_manager(context_), WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, 0, nullptr,
+      webkit_web_context_get_website_data_manager(context_.get()), WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, 0, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         const std::unique_ptr<Done> finish(static_cast<Done*>(data));
-        GError* error = nullptr;
-        if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error)) {
-          (*finish)(success());
-          return;
-        }
-        Error failed{error != nullptr ? error->message : "неизвестная ошибка"};
-        g_clear_error(&error);
-        (*finish)(std::move(failed));
+        guarded("очистка локального хранилища", [&] {
+          GErrorSlot error;
+          if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
+                                                       error.out())) {
+            (*finish)(success());
+            return;
+          }
+          (*finish)(Error{error ? error.get()->message : "неизвестная ошибка"});
+        });
       },
       pending.release());
 }

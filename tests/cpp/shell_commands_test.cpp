@@ -95,7 +95,10 @@ TEST_F(ShellCommandsTest, StoreAndVaultRunOffTheMainThreadInTheOrderOfTheCalls) 
   WorkerPool ordered{1};
   Dispatcher pooled{
       {[&loop](std::function<void()> job) { loop.post(std::move(job)); }, nullptr, nullptr, &ordered}};
-  add_shell_commands(pooled, {.crashed_last_time = nullptr, .set_tray_texts = nullptr, .vault = &vault});
+  add_shell_commands(pooled, {.crashed_last_time = nullptr,
+                              .set_tray_texts = nullptr,
+                              .vault = &vault,
+                              .clear_local_storage = nullptr});
   const std::pair<std::string, Json> calls[] = {
       {"store_write", {{"name", "vantrel.lang"}, {"json", "\"ru\""}}},
       {"token_set", {{"token", "first"}}},
