@@ -4,9 +4,9 @@
 
 #include <system_error>
 
-#include "game/lossy_text.h"
 #include "platform/file_attributes.h"
 #include "platform/files.h"
+#include "util/utf8.h"
 
 namespace vantrel::game {
 
@@ -17,7 +17,7 @@ Result<std::optional<std::string>> ensure_config_file(const fs::path& path,
   const std::string shown = path.string();
   auto content = platform::read_whole_file(path);
   if (!content) return Error{fmt::format("Не прочитать {}: {}", shown, content.error().text)};
-  const std::string text = content.value() ? lossy_utf8(*content.value()) : std::string();
+  const std::string text = content.value() ? utf8::lossy(*content.value()) : std::string();
 
   auto edited = edit_sections(text, rules);
   if (!edited) return std::optional<std::string>{};

@@ -8,9 +8,9 @@
 #include "game/feedback_logs.h"
 #include "game/game_logs.h"
 #include "game/log_files.h"
-#include "game/lossy_text.h"
 #include "game/power_log_entry.h"
 #include "platform/files.h"
+#include "util/utf8.h"
 
 namespace vantrel::game {
 
@@ -53,7 +53,7 @@ Result<std::optional<std::string>> decks_log(GameBridge& bridge, const Args& arg
   auto content = platform::read_whole_file(file);
   if (!content) return Error{fmt::format("Не прочитать {}: {}", file.string(), content.error().text)};
   if (!content.value()) return std::optional<std::string>{};
-  return std::optional<std::string>(lossy_utf8(*content.value()));
+  return std::optional<std::string>(utf8::lossy(*content.value()));
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void add_game_commands(commands::Dispatcher& dispatcher, GameBridge& bridge) {
                  [&bridge](const CallContext&, const Args&) -> Result<Json> {
                    auto latest = latest_power_log(bridge.discovery);
                    if (!latest) return latest.error();
-                   return latest.value() ? Json(lossy_utf8(latest.value()->string())) : Json(nullptr);
+                   return latest.value() ? Json(utf8::lossy(latest.value()->string())) : Json(nullptr);
                  });
 
   dispatcher.add(

@@ -5,9 +5,6 @@
 
 namespace vantrel::game {
 
-// Bytes as UTF-8 text: each malformed sequence (its longest valid beginning) becomes U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
-
 // UTF-16LE bytes as UTF-8 text: an unpaired surrogate or a lone last byte becomes U+FFFD.
 std::string lossy_utf16le(std::string_view bytes);
 

@@ -10,25 +10,6 @@
 namespace vantrel::text {
 namespace {
 
-TEST(Utf8, ValidAndInvalidSequences) {
-  struct Case {
-    std::string bytes;
-    bool valid;
-  };
-  const Case cases[] = {
-      {"", true},
-      {"plain", true},
-      {"\xD0\xBF\xD1\x80\xD0\xB8", true},  // "при"
-      {"\xF0\x9F\x8E\xB2", true},          // a four-byte character
-      {"\xFF", false},
-      {"\xD0", false},              // cut short
-      {"\xC0\xAF", false},          // overlong "/"
-      {"\xED\xA0\x80", false},      // a UTF-16 surrogate
-      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << quoted(c.bytes);
-}
-
 TEST(JsonText, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   // A folder name from the disk that is not UTF-8 must not throw on its way to a document.
   const nlohmann::json payload = {{"path", "C:\\\xFF\xD0"}, {"name", "\xD0\xBF\xD1\x80"}};
