@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "platform/linux/ascii_names.h"
+#include "platform/linux/proc_maps.h"
 #include "platform/linux/unique_fd.h"
 
 namespace vantrel::platform {
@@ -92,14 +92,8 @@ std::variant<std::filesystem::path, ProcessFailure> process_image_path(std::uint
   if (!maps) return failure(ProcessFailure::Step::open_process, errno == ENOENT ? ESRCH : errno);
 
   constexpr std::string_view kDeleted = " (deleted)";
-  std::string_view rest = *maps;
-  while (!rest.empty()) {
-    const auto line_end = std::min(rest.find('\n'), rest.size());
-    std::string_view line = rest.substr(0, line_end);
-    rest.remove_prefix(std::min(line_end + 1, rest.size()));
-    const auto path_start = line.find(" /");
-    if (path_start == std::string_view::npos) continue;
-    std::string_view path = line.substr(path_start + 1);
+  for (const auto& mapping : linux_impl::parse_file_mappings(*maps)) {
+    std::string_view path = mapping.path;
     if (path.ends_with(kDeleted)) path.remove_suffix(kDeleted.size());
     if (same_name(base_name(path), image_name)) return std::filesystem::path(path);
   }
