@@ -1,6 +1,5 @@
 #include "game/lossy_text.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "util/utf8.h"
@@ -27,11 +26,6 @@ std::string lossy_utf16le(std::string_view bytes) {
   }
   if (bytes.size() % 2 != 0) out.append(utf8::kReplacement);
   return out;
-}
-
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace vantrel::game

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "util/ascii.h"
 #include "util/json_text.h"
 
 namespace vantrel::text {
@@ -40,6 +41,24 @@ TEST(Quoted, EscapesLikeADebugString) {
   EXPECT_EQ(quoted("a\nb\tc"), "\"a\\nb\\tc\"");
   EXPECT_EQ(quoted("\x1b"), "\"\\u{1b}\"");
   EXPECT_EQ(quoted("имя"), "\"имя\"");
+}
+
+TEST(AsciiCase, OnlyAsciiLettersIgnoreCase) {
+  struct Case {
+    std::string_view a;
+    std::string_view b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Hearthstone.EXE", "hearthstone.exe", true},
+      {"[Log]", "[log]", true},
+      {"", "", true},
+      {"abc", "abcd", false},
+      {"@[`{", "`{@[", false},           // the bytes around the letters do not fold
+      {"\xD0\x9F", "\xD0\xBF", false},   // "П" and "п": not ASCII
+      {"\xC3\x84x", "\xC3\x84X", true},  // other bytes compare as they are
+  };
+  for (const auto& c : cases) EXPECT_EQ(ascii::equal_ignoring_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
 }  // namespace

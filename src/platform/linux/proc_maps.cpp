@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/linux/ascii_names.h"
+#include "util/ascii.h"
 #include "util/utf8.h"
 
 namespace vantrel::platform::linux_impl {
@@ -76,7 +77,7 @@ std::vector<ModuleInfo> group_modules(const std::vector<FileMapping>& mappings, 
 
   const std::string_view command_file = base_name(command_name);
   auto executable = std::ranges::find_if(order, [&](std::string_view path) {
-    return !command_file.empty() && same_name(base_name(path), command_file);
+    return !command_file.empty() && ascii::equal_ignoring_case(base_name(path), command_file);
   });
   if (executable == order.end()) executable = std::ranges::find(order, executable_path);
   if (executable != order.end()) std::rotate(order.begin(), executable, executable + 1);

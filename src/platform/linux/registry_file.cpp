@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/linux/ascii_names.h"
 #include "platform/linux/wine_prefix.h"
+#include "util/ascii.h"
 #include "util/utf8.h"
 
 namespace vantrel::platform::linux_impl {
@@ -171,7 +172,7 @@ std::optional<RegistryValue> find_registry_value(std::string_view file_text, std
     if (line.starts_with('[')) {
       std::size_t i = 1;
       const auto name = read_escaped(line, i, ']');
-      in_key = name && same_name(to_utf8(*name), key);
+      in_key = name && ascii::equal_ignoring_case(to_utf8(*name), key);
       continue;
     }
     if (!in_key) continue;
@@ -187,7 +188,8 @@ std::optional<RegistryValue> find_registry_value(std::string_view file_text, std
     } else {
       continue;
     }
-    if (same_name(to_utf8(*name), value_name)) return read_data(std::string_view(line).substr(i + 1));
+    if (ascii::equal_ignoring_case(to_utf8(*name), value_name))
+      return read_data(std::string_view(line).substr(i + 1));
   }
   return std::nullopt;
 }
