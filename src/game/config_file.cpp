@@ -4,8 +4,8 @@
 
 #include <system_error>
 
-#include "game/lossy_text.h"
 #include "platform/replace_file.h"
+#include "util/utf8.h"
 
 namespace vantrel::game {
 
@@ -35,7 +35,7 @@ Result<std::optional<std::string>> ensure_config_file(const fs::path& path,
     auto read = platform::read_snapshot(file, kConfigFileLimit);
     if (!read) return Error{fmt::format("Не прочитать {}: {}", shown, read.error().text)};
     const auto& snapshot = read.value();
-    auto edited = edit_sections(snapshot ? lossy_utf8(snapshot->content) : std::string(), rules);
+    auto edited = edit_sections(snapshot ? utf8::lossy(snapshot->content) : std::string(), rules);
     if (!edited) return std::optional<std::string>{};
 
     auto replaced = platform::replace_file_if_unchanged(file, snapshot, *edited);

@@ -4,9 +4,9 @@
 
 #include "game/game_logs.h"
 #include "game/log_files.h"
-#include "game/lossy_text.h"
 #include "log/program_log.h"
 #include "platform/files.h"
+#include "util/utf8.h"
 
 namespace vantrel::game {
 
@@ -26,7 +26,7 @@ Result<std::string> program_log_text() {
     const fs::path file = *folder / name;
     auto content = platform::read_whole_file(file);
     if (!content) return cannot_read(file, content.error());
-    if (content.value()) text += lossy_utf8(*content.value());
+    if (content.value()) text += utf8::lossy(*content.value());
   }
   if (text.size() > kFeedbackLogLimit) {
     const auto newline = text.find('\n', text.size() - kFeedbackLogLimit);

@@ -8,8 +8,8 @@
 #include "game/feedback_logs.h"
 #include "game/game_logs.h"
 #include "game/log_files.h"
-#include "game/lossy_text.h"
 #include "game/power_log_entry.h"
+#include "util/utf8.h"
 
 namespace vantrel::game {
 
@@ -80,7 +80,7 @@ void add_game_commands(commands::Dispatcher& dispatcher, GameBridge& bridge) {
                  [&bridge](const CallContext&, const Args&) -> Result<Json> {
                    auto latest = latest_power_log(bridge.discovery);
                    if (!latest) return latest.error();
-                   return latest.value() ? Json(lossy_utf8(latest.value()->string())) : Json(nullptr);
+                   return latest.value() ? Json(utf8::lossy(latest.value()->string())) : Json(nullptr);
                  });
 
   dispatcher.add(

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "game/lossy_text.h"
 #include "platform/read_file.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace vantrel::game {
 
@@ -95,7 +95,7 @@ Result<std::optional<LogChunk>> read_chunk(const fs::path& path, std::string_vie
   const auto last_newline = data.value().rfind('\n');
   data.value().resize(last_newline == std::string::npos ? 0 : last_newline + 1);
   chunk.offset = start + data.value().size();
-  chunk.text = lossy_utf8(data.value());
+  chunk.text = utf8::lossy(data.value());
   return std::optional<LogChunk>(std::move(chunk));
 }
 
@@ -109,7 +109,7 @@ Result<std::optional<std::string>> read_whole_log(const fs::path& path, std::str
   if (!opened.value()) return std::optional<std::string>{};
   auto content = opened.value()->read_all(limit);
   if (!content) return cannot_read(content.error());
-  return std::optional<std::string>(lossy_utf8(content.value()));
+  return std::optional<std::string>(utf8::lossy(content.value()));
 }
 
 Result<std::optional<std::string>> read_tail(const fs::path& path, std::uint64_t limit) {
@@ -126,7 +126,7 @@ Result<std::optional<std::string>> read_tail(const fs::path& path, std::uint64_t
     const auto newline = kept.find('\n');
     kept = newline == std::string_view::npos ? std::string_view() : kept.substr(newline + 1);
   }
-  return std::optional<std::string>(lossy_utf8(kept));
+  return std::optional<std::string>(utf8::lossy(kept));
 }
 
 std::vector<DeckPick> deck_picks(std::string_view decks_log) {

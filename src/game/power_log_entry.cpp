@@ -6,10 +6,10 @@
 #include <array>
 #include <memory>
 
-#include "game/lossy_text.h"
 #include "platform/byte_search.h"
 #include "platform/read_file.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace vantrel::game {
 
@@ -55,7 +55,7 @@ class Scan {
     } else if (std::ranges::any_of(kSpectatorMarks, [&](std::string_view mark) {
                  return line.find(mark) != std::string_view::npos;
                })) {
-      const std::string decoded = lossy_utf8(line);
+      const std::string decoded = utf8::lossy(line);
       spectator_line_ = std::string(text::trim_end(decoded));
     }
   }

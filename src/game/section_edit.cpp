@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/lossy_text.h"
+#include "util/ascii.h"
 #include "util/text.h"
 
 namespace vantrel::game {
@@ -29,7 +29,7 @@ std::string assignment(const KeyValue& pair) {
 bool is_header(std::string_view line, std::string_view name) {
   const std::string_view trimmed = text::trim(line);
   return trimmed.size() == name.size() + 2 && trimmed.front() == '[' && trimmed.back() == ']' &&
-         same_ignoring_ascii_case(trimmed.substr(1, name.size()), name);
+         ascii::equal_ignoring_case(trimmed.substr(1, name.size()), name);
 }
 
 // Enforces `pair` in the section whose header is lines[header]; answers whether a line changed.
@@ -40,8 +40,8 @@ bool enforce(std::vector<std::string>& lines, std::size_t header, const KeyValue
     const std::string_view line = lines[i];
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    if (!same_ignoring_ascii_case(text::trim(line.substr(0, equals)), pair.key)) continue;
-    if (same_ignoring_ascii_case(text::trim(line.substr(equals + 1)), pair.value)) return false;
+    if (!ascii::equal_ignoring_case(text::trim(line.substr(0, equals)), pair.key)) continue;
+    if (ascii::equal_ignoring_case(text::trim(line.substr(equals + 1)), pair.value)) return false;
     lines[i] = assignment(pair);
     return true;
   }

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "store/entry_name.h"
-#include "util/text.h"
+#include "util/utf8.h"
 
 namespace vantrel::store {
 
@@ -37,7 +37,7 @@ Result<std::optional<std::string>> read_entry(const fs::path& folder, std::strin
   if (!path) return path.error();
   auto content = platform::read_whole_file(path.value());
   if (!content) return read_error(path.value(), content.error().text);
-  if (content.value() && !text::is_valid_utf8(*content.value())) {
+  if (content.value() && !utf8::is_valid(*content.value())) {
     return read_error(path.value(), "текст не в кодировке UTF-8");
   }
   return content;

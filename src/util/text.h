@@ -6,8 +6,6 @@
 
 namespace vantrel::text {
 
-bool is_valid_utf8(std::string_view bytes);
-
 // The text without trailing ASCII and Unicode white space.
 std::string_view trim_end(std::string_view text);
 std::string_view trim(std::string_view text);

@@ -5,29 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "util/ascii.h"
 #include "util/json_text.h"
 
 namespace vantrel::text {
 namespace {
-
-TEST(Utf8, ValidAndInvalidSequences) {
-  struct Case {
-    std::string bytes;
-    bool valid;
-  };
-  const Case cases[] = {
-      {"", true},
-      {"plain", true},
-      {"\xD0\xBF\xD1\x80\xD0\xB8", true},  // "при"
-      {"\xF0\x9F\x8E\xB2", true},          // a four-byte character
-      {"\xFF", false},
-      {"\xD0", false},              // cut short
-      {"\xC0\xAF", false},          // overlong "/"
-      {"\xED\xA0\x80", false},      // a UTF-16 surrogate
-      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << quoted(c.bytes);
-}
 
 TEST(JsonText, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   // A folder name from the disk that is not UTF-8 must not throw on its way to a document.
@@ -59,6 +41,24 @@ TEST(Quoted, EscapesLikeADebugString) {
   EXPECT_EQ(quoted("a\nb\tc"), "\"a\\nb\\tc\"");
   EXPECT_EQ(quoted("\x1b"), "\"\\u{1b}\"");
   EXPECT_EQ(quoted("имя"), "\"имя\"");
+}
+
+TEST(AsciiCase, OnlyAsciiLettersIgnoreCase) {
+  struct Case {
+    std::string_view a;
+    std::string_view b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Hearthstone.EXE", "hearthstone.exe", true},
+      {"[Log]", "[log]", true},
+      {"", "", true},
+      {"abc", "abcd", false},
+      {"@[`{", "`{@[", false},           // the bytes around the letters do not fold
+      {"\xD0\x9F", "\xD0\xBF", false},   // "П" and "п": not ASCII
+      {"\xC3\x84x", "\xC3\x84X", true},  // other bytes compare as they are
+  };
+  for (const auto& c : cases) EXPECT_EQ(ascii::equal_ignoring_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/read_file.h"
-#include "util/text.h"
+#include "util/utf8.h"
 
 namespace vantrel::memory {
 
@@ -15,7 +15,7 @@ std::optional<std::string> unity_version_in(std::span<const std::uint8_t> header
     const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
     const std::string_view piece = bytes.substr(start, end - start);
     if (piece.size() > 4 && piece[0] >= '0' && piece[0] <= '9' && piece.find('.') != std::string_view::npos &&
-        text::is_valid_utf8(piece))
+        utf8::is_valid(piece))
       return std::string(piece);
     start = end + 1;
   }

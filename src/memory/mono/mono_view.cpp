@@ -9,6 +9,7 @@
 #include "memory/process/pe_exports.h"
 #include "memory/process/remote_reads.h"
 #include "memory/try.h"
+#include "util/ascii.h"
 #include "util/text.h"
 
 namespace vantrel::memory {
@@ -17,13 +18,6 @@ namespace {
 
 constexpr std::string_view kMonoModuleName = "mono-2.0-bdwgc.dll";
 constexpr std::size_t kMaxAssemblies = 1000;
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 bool is_printable_ascii(std::string_view name) {
   return !name.empty() && std::ranges::all_of(name, [](char c) { return c >= 0x20 && c <= 0x7E; });
@@ -63,7 +57,7 @@ void MonoView::remember_field(Address klass, std::string_view name, FieldInfo fi
 Result<std::optional<MonoView>> open_mono(MemoryReader& reader, std::span<const ModuleInfo> modules) {
   const auto mono = std::ranges::find_if(modules, [](const ModuleInfo& module) {
     return module.name.size() == kMonoModuleName.size() &&
-           equal_ignoring_ascii_case(module.name, kMonoModuleName);
+           ascii::equal_ignoring_case(module.name, kMonoModuleName);
   });
   if (mono == modules.end()) return std::optional<MonoView>{};
 

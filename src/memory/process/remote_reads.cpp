@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "memory/try.h"
-#include "util/text.h"
+#include "util/utf8.h"
 
 namespace vantrel::memory {
 
@@ -81,7 +81,7 @@ Result<std::string> read_c_string(MemoryReader& reader, Address address, std::si
     VANTREL_CHECK(read_into(reader, at, chunk));
     if (const void* nul = std::memchr(chunk.data(), 0, size)) {
       text.resize(taken + static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - chunk.data()));
-      if (!text::is_valid_utf8(text)) return Error{fmt::format("строка по {} не UTF-8", hex(address))};
+      if (!utf8::is_valid(text)) return Error{fmt::format("строка по {} не UTF-8", hex(address))};
       return text;
     }
     at += size;

@@ -6,7 +6,8 @@
 #include <unordered_map>
 
 #include "platform/linux/ascii_names.h"
-#include "util/text.h"
+#include "util/ascii.h"
+#include "util/utf8.h"
 
 namespace vantrel::platform::linux_impl {
 
@@ -29,31 +30,6 @@ std::string_view next_field(std::string_view& line) {
   const auto field = line.substr(0, end);
   line.remove_prefix(end);
   return field;
-}
-
-std::size_t utf8_sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
-
-// File names are bytes on Linux; anything that is not UTF-8 becomes U+FFFD.
-std::string to_valid_utf8(std::string_view bytes) {
-  if (text::is_valid_utf8(bytes)) return std::string(bytes);
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = utf8_sequence_length(static_cast<unsigned char>(bytes[i]));
-    if (i + n <= bytes.size() && text::is_valid_utf8(bytes.substr(i, n))) {
-      out.append(bytes.substr(i, n));
-      i += n;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -101,7 +77,7 @@ std::vector<ModuleInfo> group_modules(const std::vector<FileMapping>& mappings, 
 
   const std::string_view command_file = base_name(command_name);
   auto executable = std::ranges::find_if(order, [&](std::string_view path) {
-    return !command_file.empty() && same_name(base_name(path), command_file);
+    return !command_file.empty() && ascii::equal_ignoring_case(base_name(path), command_file);
   });
   if (executable == order.end()) executable = std::ranges::find(order, executable_path);
   if (executable != order.end()) std::rotate(order.begin(), executable, executable + 1);
@@ -112,7 +88,9 @@ std::vector<ModuleInfo> group_modules(const std::vector<FileMapping>& mappings, 
     const Extent& extent = extents.at(path);
     const std::uint64_t size =
         std::min<std::uint64_t>(extent.end - extent.start, std::numeric_limits<std::uint32_t>::max());
-    modules.push_back(ModuleInfo{to_valid_utf8(base_name(path)), to_valid_utf8(path), extent.start,
+    // File names are bytes on Linux; each byte that is not part of UTF-8 becomes U+FFFD.
+    modules.push_back(ModuleInfo{utf8::lossy(base_name(path), utf8::Replace::per_byte),
+                                 utf8::lossy(path, utf8::Replace::per_byte), extent.start,
                                  static_cast<std::uint32_t>(size)});
   }
   return modules;

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -13,14 +12,15 @@
 #include <string>
 
 #include "platform/linux/ascii_names.h"
+#include "platform/linux/proc_maps.h"
 #include "platform/linux/unique_fd.h"
+#include "util/ascii.h"
 
 namespace vantrel::platform {
 
 namespace {
 
 using linux_impl::base_name;
-using linux_impl::same_name;
 using linux_impl::UniqueFd;
 
 ProcessFailure failure(ProcessFailure::Step step, int code) {
@@ -48,14 +48,15 @@ bool runs_executable(const std::string& folder, std::string_view name) {
   const std::string_view first =
       command_line ? std::string_view(*command_line).substr(0, command_line->find('\0')) : std::string_view();
   const std::string_view command = base_name(first);
-  if (same_name(command, name)) return true;
-  if (command.size() > name.size() && same_name(command.substr(0, name.size()), name)) return false;
+  if (ascii::equal_ignoring_case(command, name)) return true;
+  if (command.size() > name.size() && ascii::equal_ignoring_case(command.substr(0, name.size()), name))
+    return false;
 
   auto comm = read_proc_file(folder + "/comm");
   if (!comm) return false;
   std::string_view shown = *comm;
   if (shown.ends_with('\n')) shown.remove_suffix(1);
-  return same_name(shown, name);
+  return ascii::equal_ignoring_case(shown, name);
 }
 
 std::optional<std::uint32_t> parse_pid(const char* text) {
@@ -92,16 +93,10 @@ std::variant<std::filesystem::path, ProcessFailure> process_image_path(std::uint
   if (!maps) return failure(ProcessFailure::Step::open_process, errno == ENOENT ? ESRCH : errno);
 
   constexpr std::string_view kDeleted = " (deleted)";
-  std::string_view rest = *maps;
-  while (!rest.empty()) {
-    const auto line_end = std::min(rest.find('\n'), rest.size());
-    std::string_view line = rest.substr(0, line_end);
-    rest.remove_prefix(std::min(line_end + 1, rest.size()));
-    const auto path_start = line.find(" /");
-    if (path_start == std::string_view::npos) continue;
-    std::string_view path = line.substr(path_start + 1);
+  for (const auto& mapping : linux_impl::parse_file_mappings(*maps)) {
+    std::string_view path = mapping.path;
     if (path.ends_with(kDeleted)) path.remove_suffix(kDeleted.size());
-    if (same_name(base_name(path), image_name)) return std::filesystem::path(path);
+    if (ascii::equal_ignoring_case(base_name(path), image_name)) return std::filesystem::path(path);
   }
   return ProcessFailure{ProcessFailure::Step::query_image, 0, false,
                         "среди отображений файлов процесса нет " + std::string(image_name)};

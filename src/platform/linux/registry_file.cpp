@@ -6,25 +6,18 @@
 #include "platform/files.h"
 #include "platform/linux/ascii_names.h"
 #include "platform/linux/wine_prefix.h"
+#include "util/ascii.h"
+#include "util/utf8.h"
 
 namespace vantrel::platform::linux_impl {
 
 namespace {
 
-// The next code point of UTF-8 text; a malformed byte counts as U+FFFD.
+// The next code point of UTF-8 text; each byte that is not part of UTF-8 counts as U+FFFD.
 char32_t next_code_point(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i++);
-  if (lead < 0x80) return lead;
-  const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || i + length - 1 > text.size()) return U'\uFFFD';
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t k = 0; k + 1 < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return U'\uFFFD';
-    value = (value << 6) | (byte(i + k) & 0x3Fu);
-  }
-  i += length - 1;
-  return value;
+  const utf8::Sequence sequence = utf8::decode(text, i);
+  i += sequence.valid ? sequence.length : 1;
+  return sequence.code_point;
 }
 
 void append_unit(std::u16string& out, char32_t c) {
@@ -179,7 +172,7 @@ std::optional<RegistryValue> find_registry_value(std::string_view file_text, std
     if (line.starts_with('[')) {
       std::size_t i = 1;
       const auto name = read_escaped(line, i, ']');
-      in_key = name && same_name(to_utf8(*name), key);
+      in_key = name && ascii::equal_ignoring_case(to_utf8(*name), key);
       continue;
     }
     if (!in_key) continue;
@@ -195,7 +188,8 @@ std::optional<RegistryValue> find_registry_value(std::string_view file_text, std
     } else {
       continue;
     }
-    if (same_name(to_utf8(*name), value_name)) return read_data(std::string_view(line).substr(i + 1));
+    if (ascii::equal_ignoring_case(to_utf8(*name), value_name))
+      return read_data(std::string_view(line).substr(i + 1));
   }
   return std::nullopt;
 }

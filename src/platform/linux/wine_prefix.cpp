@@ -10,6 +10,7 @@
 
 #include "platform/linux/ascii_names.h"
 #include "platform/windows_paths.h"
+#include "util/ascii.h"
 
 namespace vantrel::platform {
 
@@ -72,7 +73,7 @@ fs::path resolve_ignoring_case(const fs::path& base, const fs::path& below) {
     std::error_code ec;
     if (!fs::exists(exact, ec)) {
       for (const auto& entry : fs::directory_iterator(resolved, ec)) {
-        if (same_name(entry.path().filename().string(), component.string())) {
+        if (ascii::equal_ignoring_case(entry.path().filename().string(), component.string())) {
           exact = entry.path();
           break;
         }
@@ -87,7 +88,7 @@ fs::path resolve_ignoring_case(const fs::path& base, const fs::path& below) {
 
 std::optional<fs::path> native_path(std::string_view windows_path) {
   if (windows_path.size() < 2 || windows_path[1] != ':') return std::nullopt;
-  const char drive = linux_impl::ascii_lower(windows_path[0]);
+  const char drive = ascii::lower(windows_path[0]);
   if (drive < 'a' || drive > 'z') return std::nullopt;
   if (windows_path.size() > 2 && windows_path[2] != '\\' && windows_path[2] != '/') return std::nullopt;
   const auto prefix = linux_impl::wine_prefix();

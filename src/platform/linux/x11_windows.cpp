@@ -4,13 +4,13 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/desktop_windows.h"
+#include "util/ascii.h"
 
 namespace vantrel::platform {
 
@@ -42,12 +42,6 @@ std::vector<Window> children_of(Display* x, Window window, Window* parent = null
   return {raw, raw + count};  // bottom to top
 }
 
-std::string lower(std::string text) {
-  std::ranges::transform(text, text.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // A window property as the server holds it; nullopt when the window has none of that type.
 struct Property {
   std::unique_ptr<unsigned char, XFreeDeleter> data;
@@ -74,7 +68,8 @@ bool has_game_class(Display* x, Window window) {
   if (XGetClassHint(x, window, &hint) == 0) return false;
   std::unique_ptr<char, XFreeDeleter> name(hint.res_name);
   std::unique_ptr<char, XFreeDeleter> klass(hint.res_class);
-  return (name && lower(name.get()) == kGameClass) || (klass && lower(klass.get()) == kGameClass);
+  return (name && ascii::equal_ignoring_case(name.get(), kGameClass)) ||
+         (klass && ascii::equal_ignoring_case(klass.get(), kGameClass));
 }
 
 std::optional<std::string> title_of(Display* x, Window window) {

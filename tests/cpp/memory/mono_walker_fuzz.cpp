@@ -23,6 +23,7 @@
 #include "support/fake_game.h"
 #include "support/game_world.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace vantrel::memory {
 namespace {
@@ -95,7 +96,7 @@ class Checker {
     ++answers_;
     if (result) return;
     const std::string& text = result.error().text;
-    if (text.empty() || !text::is_valid_utf8(text)) {
+    if (text.empty() || !utf8::is_valid(text)) {
       fmt::print(stderr, "bad error text: {}\n", text::quoted(text));
       std::abort();
     }
