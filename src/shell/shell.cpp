@@ -332,7 +332,8 @@ void Shell::clear_local_storage(std::function<void(Status)> done) {
   using Done = std::function<void(Status)>;
   auto pending = std::make_unique<Done>(std::move(done));
   webkit_website_data_manager_clear(
-      webkit_web_context_get_website_data_manager(context_.get()), WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, 0, nullptr,
+      webkit_web_context_get_website_data_manager(context_.get()), WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, 0,
+      nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         const std::unique_ptr<Done> finish(static_cast<Done*>(data));
         guarded("очистка локального хранилища", [&] {
