@@ -5,7 +5,7 @@ import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { WebDriverSession } from './webdriver';
-import { UserFolders, killPrograms, programBinary, repoRoot, waitFor } from './program';
+import { NO_COMPOSITOR, UserFolders, killPrograms, programBinary, repoRoot, waitFor } from './program';
 import { WinePrefix } from './wine-prefix';
 
 const realLog = join(repoRoot, '../shared/testdata/powerlogs/93227_mercenaries_solo_pvp.power.log');
@@ -122,11 +122,7 @@ describe('the log settings guard', () => {
     expect(await page.invoke('log_config_ensure')).toEqual({
       ok: {
         fixed: [wine.logConfig, join(wine.game, 'client.config')],
-        errors: [
-          'Рабочий стол не работает с прозрачными окнами (нет композитинга): оверлеи закроют игру чёрными ' +
-            'прямоугольниками — включите композитинг в настройках рабочего стола или запустите композитный ' +
-            'менеджер, например picom',
-        ],
+        errors: [NO_COMPOSITOR],
       },
     });
     expect(folders.programLog()).toContain('[log-config] на экране нет композитного менеджера окон');

@@ -171,3 +171,9 @@ export class StandInGame extends CommandedProcess {
     this.child.kill();
   }
 }
+
+/** The log-settings line under a display with no compositing manager, such as the tests' Xvfb. */
+export const NO_COMPOSITOR =
+  'Рабочий стол не работает с прозрачными окнами (нет композитинга): оверлеи закроют игру чёрными ' +
+  'прямоугольниками — включите композитинг в настройках рабочего стола или запустите композитный ' +
+  'менеджер, например picom';

@@ -6,7 +6,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { expectBattlegroundsGame, expectHub, gameHostBinary, readingCommands, unityHeader } from './hub-game';
-import { StandInGame, UserFolders, killPrograms, programBinary, waitFor } from './program';
+import { NO_COMPOSITOR, StandInGame, UserFolders, killPrograms, programBinary, waitFor } from './program';
 import { WebDriverSession } from './webdriver';
 import { WineGame, WinePrefix, onDriveZ } from './wine';
 
@@ -113,7 +113,8 @@ describe('the program against the game under Wine', () => {
       'log.config',
     );
     expect(await page.invoke('log_config_ensure')).toEqual({
-      ok: { fixed: [logConfig, join(wine.game, 'client.config')], errors: [] },
+      // Xvfb runs no compositing manager, which the settings line reports beside the repair.
+      ok: { fixed: [logConfig, join(wine.game, 'client.config')], errors: [NO_COMPOSITOR] },
     });
     expect(await page.invoke('log_config_restart_needed')).toEqual({ ok: true });
 
