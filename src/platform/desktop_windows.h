@@ -22,9 +22,6 @@ struct GameWindow {
   std::optional<ScreenRect> client;  // the client area on the screen; nullopt when it cannot be read
 };
 
-// The desktop's id of a shown toolkit window (a GdkWindow*); 0 when it has none.
-NativeWindow native_window_of(void* toolkit_window);
-
 // The game's window: class "hearthstone.exe" (any case) and title exactly "Hearthstone". Must be called
 // on the thread that runs the windows.
 std::optional<GameWindow> find_game_window();

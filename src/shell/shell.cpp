@@ -11,6 +11,7 @@
 #include "channel/start_script.h"
 #include "log/program_log.h"
 #include "platform/desktop_windows.h"
+#include "platform/linux/gdk_windows.h"
 #include "shell/embedded_assets.h"
 #include "shell/main_loop.h"
 #include "shell/service_messages.h"
@@ -457,7 +458,8 @@ std::vector<std::string> Shell::labels() const {
 std::optional<platform::NativeWindow> Shell::native_window(const std::string& label) const {
   GtkWindow* target = window(label);
   if (target == nullptr) return std::nullopt;
-  const platform::NativeWindow id = platform::native_window_of(gtk_widget_get_window(GTK_WIDGET(target)));
+  const platform::NativeWindow id =
+      platform::linux_impl::native_window_of(gtk_widget_get_window(GTK_WIDGET(target)));
   return id != 0 ? std::optional(id) : std::nullopt;
 }
 

@@ -8,17 +8,24 @@
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/linux/glib_ptr.h"
 #include "util/callback_guard.h"
 
 namespace vantrel::platform {
 
 namespace {
 
+using linux_impl::GObjectPtr;
+
 class AppIndicatorTray final : public Tray {
  public:
-  AppIndicatorTray(AppIndicator* indicator, GtkWidget* menu, GtkWidget* show, GtkWidget* quit,
-                   TrayMenu callbacks)
-      : indicator_(indicator), menu_(menu), show_(show), quit_(quit), callbacks_(std::move(callbacks)) {
+  AppIndicatorTray(GObjectPtr<AppIndicator> indicator, GObjectPtr<GtkWidget> menu, GtkWidget* show,
+                   GtkWidget* quit, TrayMenu callbacks)
+      : menu_(std::move(menu)),
+        indicator_(std::move(indicator)),
+        show_(show),
+        quit_(quit),
+        callbacks_(std::move(callbacks)) {
     g_signal_connect(show_, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer self) noexcept {
                        guarded("пункт трея", static_cast<AppIndicatorTray*>(self)->callbacks_.on_show);
                      }),
@@ -31,8 +38,6 @@ class AppIndicatorTray final : public Tray {
   ~AppIndicatorTray() override {
     g_signal_handlers_disconnect_by_data(show_, this);
     g_signal_handlers_disconnect_by_data(quit_, this);
-    g_object_unref(indicator_);
-    g_object_unref(menu_);
   }
 
   Status set_texts(const std::string& show, const std::string& quit) override {
@@ -42,10 +47,11 @@ class AppIndicatorTray final : public Tray {
   }
 
  private:
-  AppIndicator* indicator_;
-  GtkWidget* menu_;
-  GtkWidget* show_;
-  GtkWidget* quit_;
+  // The indicator lets go of the menu first: members go in reverse order, after the destructor's disconnects.
+  GObjectPtr<GtkWidget> menu_;
+  GObjectPtr<AppIndicator> indicator_;
+  GtkWidget* show_;  // owned by menu_
+  GtkWidget* quit_;  // owned by menu_
   TrayMenu callbacks_;
 };
 
@@ -69,22 +75,22 @@ Result<std::unique_ptr<Tray>> create_tray(std::string_view icon_png, std::string
   // An absolute icon file, not a theme folder: the library's theme-folder path reads freed memory
   // when no status area is running.
   const std::string icon_file = icon.value().string();
-  AppIndicator* indicator =
-      app_indicator_new(kAppIdentifier, icon_file.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-  if (indicator == nullptr) return Error{"значок в трее не создан"};
-  app_indicator_set_title(indicator, std::string(tooltip).c_str());
+  GObjectPtr<AppIndicator> indicator(
+      app_indicator_new(kAppIdentifier, icon_file.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+  if (!indicator) return Error{"значок в трее не создан"};
+  app_indicator_set_title(indicator.get(), std::string(tooltip).c_str());
 
-  GtkWidget* menu_widget = gtk_menu_new();
-  g_object_ref_sink(menu_widget);
+  GObjectPtr<GtkWidget> menu_owner(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
+  GtkWidget* menu_widget = menu_owner.get();
   GtkWidget* show = gtk_menu_item_new_with_label(menu.show_text.c_str());
   GtkWidget* quit = gtk_menu_item_new_with_label(menu.quit_text.c_str());
   gtk_menu_shell_append(GTK_MENU_SHELL(menu_widget), show);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu_widget), quit);
   gtk_widget_show_all(menu_widget);
-  app_indicator_set_menu(indicator, GTK_MENU(menu_widget));
-  app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
-  return std::unique_ptr<Tray>(
-      std::make_unique<AppIndicatorTray>(indicator, menu_widget, show, quit, std::move(menu)));
+  app_indicator_set_menu(indicator.get(), GTK_MENU(menu_widget));
+  app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
+  return std::unique_ptr<Tray>(std::make_unique<AppIndicatorTray>(std::move(indicator), std::move(menu_owner),
+                                                                  show, quit, std::move(menu)));
 }
 
 }  // namespace vantrel::platform

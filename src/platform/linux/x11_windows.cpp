@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/desktop_windows.h"
+#include "platform/linux/gdk_windows.h"
 #include "util/ascii.h"
 
 namespace vantrel::platform {
@@ -156,11 +157,6 @@ class XErrorTrap {
 
 }  // namespace
 
-NativeWindow native_window_of(void* toolkit_window) {
-  auto* window = static_cast<GdkWindow*>(toolkit_window);
-  return window != nullptr && GDK_IS_X11_WINDOW(window) ? gdk_x11_window_get_xid(window) : 0;
-}
-
 std::optional<GameWindow> find_game_window() {
   const XErrorTrap trap;
   Display* x = display();
@@ -215,3 +211,11 @@ bool stacked_above(NativeWindow own, NativeWindow game) {
 }
 
 }  // namespace vantrel::platform
+
+namespace vantrel::platform::linux_impl {
+
+NativeWindow native_window_of(GdkWindow* window) {
+  return window != nullptr && GDK_IS_X11_WINDOW(window) ? gdk_x11_window_get_xid(window) : 0;
+}
+
+}  // namespace vantrel::platform::linux_impl
