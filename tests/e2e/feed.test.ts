@@ -11,14 +11,14 @@ import { LogFollower, type FeedOptions } from '../../ui/game/feed/log-follower';
 import type { LogSource } from '../../ui/game/feed/log-source';
 import { UserFolders, killPrograms, programBinary, waitFor } from './program';
 import { WebDriverSession } from './webdriver';
-import { WinePrefix } from './wine-prefix';
+import { LaidOutPrefix } from './laid-out-prefix';
 
 const crlf = (lines: string[]) => lines.map((line) => `${line}\r\n`).join('');
 const GAME_START = crlf(logLines('solo-opening', 'hero-choice', 'hero-pick'));
 const HERO = 'TB_BaconShop_HERO_49_SKIN_A2';
 
 let folders: UserFolders;
-let wine: WinePrefix;
+let wine: LaidOutPrefix;
 let session: WebDriverSession | null = null;
 
 /** The back end's log commands, called through the program's own command channel. */
@@ -44,7 +44,7 @@ async function follower(options: FeedOptions): Promise<LogFollower> {
 
 beforeEach(() => {
   folders = new UserFolders();
-  wine = new WinePrefix();
+  wine = new LaidOutPrefix();
 });
 
 afterEach(async () => {

@@ -6,12 +6,12 @@ import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { WebDriverSession } from './webdriver';
 import { NO_COMPOSITOR, UserFolders, killPrograms, programBinary, repoRoot, waitFor } from './program';
-import { WinePrefix } from './wine-prefix';
+import { LaidOutPrefix } from './laid-out-prefix';
 
 const realLog = join(repoRoot, '../shared/testdata/powerlogs/93227_mercenaries_solo_pvp.power.log');
 
 let folders: UserFolders;
-let wine: WinePrefix;
+let wine: LaidOutPrefix;
 let session: WebDriverSession | null = null;
 let game: ChildProcess | null = null;
 
@@ -23,7 +23,7 @@ async function open(): Promise<WebDriverSession> {
 
 beforeEach(() => {
   folders = new UserFolders();
-  wine = new WinePrefix();
+  wine = new LaidOutPrefix();
 });
 
 afterEach(async () => {

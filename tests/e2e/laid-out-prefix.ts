@@ -1,11 +1,12 @@
-// A Wine prefix with the game installed, as the game leaves it, for tests of the real program.
+// A Wine prefix laid out by hand with the game installed, as the game leaves it, for tests of the real
+// program that need no Wine (tests/e2e/wine.ts makes a real one).
 import { spawn, type ChildProcess } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 /** A Wine prefix as the game leaves it; the program finds everything from WINEPREFIX and USER. */
-export class WinePrefix {
+export class LaidOutPrefix {
   readonly root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-wine-'));
   readonly prefix = join(this.root, 'prefix');
   readonly game = join(this.prefix, 'drive_c', 'Program Files (x86)', 'Hearthstone');
