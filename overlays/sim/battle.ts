@@ -37,6 +37,17 @@ export interface SummonOptions {
 
 const NO_OPTIONS: SummonOptions = {};
 
+/**
+ * Makes a combat's random choices as something else decides them (a recorded combat replayed); normal runs
+ * have none and draw from the random source.
+ */
+export interface CombatGuide {
+  /** The target of a strike by `attacker`, among the candidates the rules allow (taunts first). */
+  target(battle: Battle, attacker: SimMinion, candidates: readonly SimMinion[]): SimMinion;
+  /** Card ids drawn from a pool, or null to draw at random. */
+  fromPool(battle: Battle, pool: 'deathrattle', n: number): string[] | null;
+}
+
 /** The sides a combat starts from; each combat plays on fresh copies. */
 export interface BattleTemplate {
   sides: readonly [SimSide, SimSide];
@@ -56,6 +67,7 @@ export class Battle {
   /** Duos teammates still waiting to fight, by the side they would fill. */
   readonly reserves: [SimSide | null, SimSide | null] = [null, null];
   damageHooks = false;
+  guide: CombatGuide | null = null;
   /** Minions placed with `attackNow` that may not have attacked yet: spares the search on every attack. */
   attackNowPending = 0;
   /** Reused by every strike: hooks must not keep it. */
@@ -433,6 +445,8 @@ export class Battle {
 
   /** n random card ids of a pool, repeats allowed. */
   randomFromPool(pool: 'deathrattle', n: number): string[] {
+    const guided = this.guide?.fromPool(this, pool, n);
+    if (guided) return guided;
     const ids = this.pools[pool];
     const list: string[] = [];
     if (ids.length === 0) return list;

@@ -109,7 +109,7 @@ export function attack(battle: Battle, attacker: SimMinion): void {
 export function strike(battle: Battle, attacker: SimMinion): void {
   const own = battle.sides[attacker.side]!;
   const enemy = battle.sides[1 - attacker.side]!;
-  const target = chooseTarget(battle, enemy);
+  const target = battle.guide ? guidedTarget(battle, attacker, enemy) : chooseTarget(battle, enemy);
   if (!target) return;
   const context = battle.context;
   context.attacker = attacker;
@@ -153,4 +153,21 @@ export function chooseTarget(battle: Battle, enemy: SimSide): SimMinion | null {
     if (k-- === 0) return minion;
   }
   return null;
+}
+
+/** The minions a strike may hit, as `chooseTarget` draws from them (stealth dropped when all hide). */
+export function targetCandidates(enemy: SimSide): SimMinion[] {
+  const alive = enemy.board.filter((minion) => minion.alive);
+  let visible = alive.filter((minion) => !minion.stealth);
+  if (visible.length === 0) {
+    for (const minion of alive) minion.stealth = false;
+    visible = alive;
+  }
+  const taunts = visible.filter((minion) => minion.taunt);
+  return taunts.length > 0 ? taunts : visible;
+}
+
+function guidedTarget(battle: Battle, attacker: SimMinion, enemy: SimSide): SimMinion | null {
+  const candidates = targetCandidates(enemy);
+  return candidates.length === 0 ? null : battle.guide!.target(battle, attacker, candidates);
 }
