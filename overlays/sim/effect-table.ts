@@ -4,6 +4,7 @@ import type { EffectTables } from './effects';
 import { attacks } from './table/attacks';
 import { auras } from './table/auras';
 import { battlecries } from './table/battlecries';
+import { classic } from './table/classic';
 import { damage } from './table/damage';
 import { deathrattles } from './table/deathrattles';
 import { deaths } from './table/deaths';
@@ -22,6 +23,7 @@ export const effectFamilies: readonly EffectFamily[] = [
   reborn,
   battlecries,
   auras,
+  classic,
 ];
 
 export const effectTables: EffectTables = mergeFamilies(effectFamilies);

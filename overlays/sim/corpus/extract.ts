@@ -152,7 +152,13 @@ class CorpusTracker extends BgTracker {
       return;
     }
     if (running.end) return;
-    const attack: LoggedAttack = { line: this.line, attacker: attacker.id, side, defender: 0, before: boards };
+    const attack: LoggedAttack = {
+      line: this.line,
+      attacker: attacker.id,
+      side,
+      defender: 0,
+      before: boards,
+    };
     running.combat.attacks.push(attack);
     running.awaitingTarget = attack;
   }

@@ -28,7 +28,15 @@ export const CARD_MECHANICS = [
   'MAGNETIC',
 ];
 
-const KEYWORDS = new Set(['TAUNT', 'DIVINE_SHIELD', 'REBORN', 'VENOMOUS', 'POISONOUS', 'WINDFURY', 'STEALTH']);
+const KEYWORDS = new Set([
+  'TAUNT',
+  'DIVINE_SHIELD',
+  'REBORN',
+  'VENOMOUS',
+  'POISONOUS',
+  'WINDFURY',
+  'STEALTH',
+]);
 
 interface Creation {
   attack: number;

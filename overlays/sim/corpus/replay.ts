@@ -103,7 +103,11 @@ class LogGuide implements CombatGuide {
     const attacks = this.combat.attacks.length;
     if (this.next < attacks) {
       const logged = this.combat.attacks[this.next]!;
-      this.depart('ended early', `the simulator's combat ended (${result.outcome}) before the logged attack`, logged);
+      this.depart(
+        'ended early',
+        `the simulator's combat ended (${result.outcome}) before the logged attack`,
+        logged,
+      );
     }
     this.compareBoards(battle, end.boards, attacks, end.line);
     if (result.outcome !== end.outcome)
