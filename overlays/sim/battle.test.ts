@@ -44,8 +44,8 @@ describe('summon', () => {
     if (dead) summoner.gone = true;
     const placed = battle.summon(summoner, 'TOKEN', 2, { right });
     expect(ids(board.filter((m) => !m.gone))).toEqual(expected);
-    // Tokens that stand in for a dead summoner keep its turn in the attack order.
-    expect(placed.map((m) => m.attacked)).toEqual([dead, dead]);
+    // Tokens never take the summoner's attacked mark: in the place of a dead attacker they attack next.
+    expect(placed.map((m) => m.attacked)).toEqual([false, false]);
     expect(own.present()).toBe(expected.length);
   });
 

@@ -274,13 +274,11 @@ export class Battle {
   }
 
   /**
-   * Places ready-made minions where the summoner's tokens would go; those that stand in for a dead
-   * summoner take its attacked mark.
+   * Places ready-made minions where the summoner's tokens would go. They come without an attacked mark:
+   * tokens that take the place of an attacker that died attack next, as recorded games show.
    */
   placeFor(summoner: SimMinion, minions: readonly SimMinion[], right = false): SimMinion[] {
     const side = this.sideOf(summoner);
-    if (!summoner.trinket && !summoner.alive)
-      for (const minion of minions) minion.attacked = summoner.attacked;
     return this.place(side, this.summonIndex(side, summoner, right), minions);
   }
 

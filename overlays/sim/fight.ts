@@ -46,7 +46,7 @@ export function playCombat(
       battle.attackNowPending = 0;
     }
     const attacker = nextAttacker(sides[attacking]!);
-    // Marked before it attacks, so that a reborn copy or tokens taking its place keep its turn.
+    // Marked before it attacks, so that a reborn copy taking its place keeps its turn.
     if (attacker) {
       attacker.attacked = true;
       attack(battle, attacker);
