@@ -44,8 +44,8 @@ const NO_OPTIONS: SummonOptions = {};
 export interface CombatGuide {
   /** The target of a strike by `attacker`, among the candidates the rules allow (taunts first). */
   target(battle: Battle, attacker: SimMinion, candidates: readonly SimMinion[]): SimMinion;
-  /** Card ids drawn from a pool, or null to draw at random. */
-  fromPool(battle: Battle, pool: 'deathrattle', n: number): string[] | null;
+  /** Every other random choice: a whole number from 0 to n - 1. */
+  draw(n: number): number;
 }
 
 /** The sides a combat starts from; each combat plays on fresh copies. */
@@ -125,6 +125,7 @@ export class Battle {
   }
 
   randomInt(n: number): number {
+    if (this.guide !== null) return this.guide.draw(n);
     return Math.floor(this.random() * n);
   }
 
@@ -443,8 +444,6 @@ export class Battle {
 
   /** n random card ids of a pool, repeats allowed. */
   randomFromPool(pool: 'deathrattle', n: number): string[] {
-    const guided = this.guide?.fromPool(this, pool, n);
-    if (guided) return guided;
     const ids = this.pools[pool];
     const list: string[] = [];
     if (ids.length === 0) return list;

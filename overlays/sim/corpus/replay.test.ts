@@ -61,7 +61,7 @@ describe('a recorded combat in the corpus', () => {
 
   it('replays to its end: a token in the place of an attacker that died attacks next', () => {
     // Lines 9837 and 10223: each Mecharoo's token attacks before the minion right of it.
-    expect(replay('a.f.kay', 9567)).toEqual({
+    expect(replay('a.f.kay', 9567)).toMatchObject({
       departure: null,
       followed: 7,
       damage: { logged: 9, simulated: 9 },
@@ -113,12 +113,26 @@ describe('guided replays that follow the log to its end', () => {
       attacks: 3,
       damage: 4,
     },
+    {
+      rule: 'an effect’s random choice is the one the log shows: the Kaboom Bot’s 4 damage',
+      // BOT_606 (947) and EX1_506 (681) trade at 9748; the deathrattle hits UNG_073 (678) at 9898.
+      name: 'shopping',
+      line: 9748,
+      attacks: 6,
+      damage: 3,
+    },
   ])('$rule', ({ name, line, attacks, damage }) => {
-    expect(replay(name, line)).toEqual({
+    expect(replay(name, line)).toMatchObject({
       departure: null,
       followed: attacks,
       damage: { logged: damage, simulated: damage },
     });
+  });
+
+  it('tries other random choices only where the boards part from the log', () => {
+    // The first play's Kaboom Bot hits another minion than the log's; the search finds the logged one.
+    expect(replay('shopping', 9748).retries).toBeGreaterThan(0);
+    expect(replay('a.f.kay', 9567).retries).toBe(0);
   });
 });
 

@@ -39,6 +39,8 @@ export interface ReplayResult {
   departure: Departure | null;
   /** Strikes the simulator made that matched the log. */
   followed: number;
+  /** Plays made beyond the first, trying other random choices where the boards parted from the log. */
+  retries: number;
   /** The damage to the losing hero: as logged and as simulated (these may differ by the game's rules of the time). */
   damage: { logged: number | null; simulated: number };
 }
@@ -52,14 +54,27 @@ class Departed extends Error {
 const describe = (m: { cardId: string; attack: number; health: number; divineShield: boolean }): string =>
   `${m.cardId} ${m.attack}/${m.health}${m.divineShield ? ' shield' : ''}`;
 
-/** Follows the log strike by strike; the simulator's minions are matched to the log's entities by place. */
+/** A random choice the simulator made: n options, the k-th taken. */
+interface Draw {
+  n: number;
+  k: number;
+}
+
+/**
+ * Follows the log strike by strike; the simulator's minions are matched to the log's entities by place.
+ * Targets come from the log; other random choices are taken from `forced`, then the first option.
+ */
 class LogGuide implements CombatGuide {
   next = 0;
+  readonly draws: Draw[] = [];
+  /** Draws made when the boards before each logged attack (and at the end) were found alike. */
+  readonly drawsAtCheck: number[] = [];
   private readonly ids = new Map<SimMinion, number>();
 
   constructor(
     private readonly combat: CorpusCombat,
     battle: Battle,
+    private readonly forced: readonly number[],
   ) {
     for (let s = 0; s < 2; s++) {
       battle.sides[s]!.board.forEach((minion, i) => this.ids.set(minion, combat.ids[s]![i]!));
@@ -93,8 +108,11 @@ class LogGuide implements CombatGuide {
     return target;
   }
 
-  fromPool(): string[] | null {
-    return null;
+  draw(n: number): number {
+    const i = this.draws.length;
+    const k = i < this.forced.length ? Math.min(this.forced[i]!, n - 1) : 0;
+    this.draws.push({ n, k });
+    return k;
   }
 
   /** The boards at the end of the replayed combat against the logged survivors. */
@@ -141,6 +159,7 @@ class LogGuide implements CombatGuide {
         if (id === undefined) this.ids.set(minion, seen.id);
       }
     }
+    this.drawsAtCheck[attack] = this.draws.length;
   }
 
   private loggedMinion(attack: LoggedAttack, id: number): LoggedMinion | undefined {
@@ -168,8 +187,18 @@ export interface ReplaySources {
   tables?: EffectTables;
 }
 
-/** Plays a recorded combat guided by its log. Choices the log does not fix are drawn from a fixed seed. */
-export function replayCombat(combat: CorpusCombat, sources: ReplaySources): ReplayResult {
+/** Departures that other random choices (order of deaths, random buffs or targets of effects) may mend. */
+const BY_CHANCE: ReadonlySet<DepartureKind> = new Set(['board', 'end', 'ended early', 'extra attack']);
+
+/** Combinations of the choices between two logged attacks tried before a departure is taken as real. */
+export const MAX_TRIES = 512;
+
+interface Run {
+  result: ReplayResult;
+  guide: LogGuide;
+}
+
+function playGuided(combat: CorpusCombat, sources: ReplaySources, forced: readonly number[]): Run {
   const snapshot = combat.snapshot;
   const battle = createBattle(
     snapshot,
@@ -178,22 +207,67 @@ export function replayCombat(combat: CorpusCombat, sources: ReplaySources): Repl
     sources.tables ?? effectTables,
     seededRandom(1),
   );
-  const guide = new LogGuide(combat, battle);
+  const guide = new LogGuide(combat, battle, forced);
   battle.guide = guide;
   const first = snapshot.first === 'me' ? 0 : snapshot.first === 'opponent' ? 1 : null;
   const rules = { turn: snapshot.turn, playersAlive: snapshot.playersAlive, duo: false };
-  const result: CombatResult = { outcome: 'tie', damage: 0 };
+  const outcome: CombatResult = { outcome: 'tie', damage: 0 };
   let departure: Departure | null = null;
   try {
-    playCombat(battle, first, rules, result);
-    guide.compareEnd(battle, result);
+    playCombat(battle, first, rules, outcome);
+    guide.compareEnd(battle, outcome);
   } catch (error) {
     if (!(error instanceof Departed)) throw error;
     departure = error.departure;
   }
-  return {
+  const result = {
     departure,
     followed: departure ? departure.attack : guide.next,
-    damage: { logged: combat.end.damage, simulated: result.damage },
+    retries: 0,
+    damage: { logged: combat.end.damage, simulated: outcome.damage },
   };
+  return { result, guide };
+}
+
+/** The choices of `draws` from `from` on, as the next combination in counting order; null after the last. */
+function nextCombination(draws: readonly Draw[], from: number): number[] | null {
+  const ks = draws.map((draw) => draw.k);
+  for (let i = ks.length - 1; i >= from; i--) {
+    if (ks[i]! + 1 < draws[i]!.n) {
+      ks[i]! += 1;
+      return ks.slice(0, i + 1);
+    }
+    ks[i] = 0;
+  }
+  return null;
+}
+
+/**
+ * Plays a recorded combat guided by its log. Targets of attacks are the log's; where the boards part from
+ * the log, the other random choices made since the last attack that matched are tried in turn (up to
+ * MAX_TRIES), since the log shows their results, not the choices. A departure that no choice mends stays.
+ */
+export function replayCombat(combat: CorpusCombat, sources: ReplaySources): ReplayResult {
+  let run = playGuided(combat, sources, []);
+  let retries = 0;
+  for (;;) {
+    const departure = run.result.departure;
+    if (!departure || !BY_CHANCE.has(departure.kind)) return { ...run.result, retries };
+    // the choices made after the boards last matched the log
+    const from = departure.attack === 0 ? 0 : (run.guide.drawsAtCheck[departure.attack - 1] ?? 0);
+    let mended: Run | null = null;
+    let forced = nextCombination(run.guide.draws, from);
+    for (let tries = 0; forced && tries < MAX_TRIES; tries++) {
+      const trial = playGuided(combat, sources, forced);
+      retries++;
+      const reached = trial.result.departure?.attack ?? Infinity;
+      if (reached > departure.attack) {
+        mended = trial;
+        break;
+      }
+      forced = nextCombination(trial.guide.draws, from);
+    }
+    if (!mended) return { ...run.result, retries };
+    run = mended;
+  }
 }

@@ -30,9 +30,36 @@ const hyena = (g: Golden): EffectEntry => ({
   },
 });
 
+/** 4 damage to a random enemy minion, g times. */
+const kaboom = (g: Golden): EffectEntry => ({
+  deathrattle: (b, self) => {
+    for (let i = 0; i < g; i++) for (const enemy of b.pick(b.enemies(self), 1)) b.damage(enemy, 4, self);
+  },
+});
+
 const cards: CardEntries = {
   // Triggers of the tavern only: no combat effect.
-  ...each(['BGS_004', 'BGS_027'], {}),
+  ...each(['BGS_004', 'BGS_027', 'AT_121'], {}),
+  ...pair('BOT_606', 'TB_BaconUps_028', kaboom),
+  // After a friendly Demon dies, 3 damage to a random enemy minion.
+  BGS_002: {
+    allyDied: (b, self, dead) => {
+      if (!b.hasTribe(dead, 'DEMON')) return;
+      for (const enemy of b.pick(b.enemies(self), 1)) b.damage(enemy, 3, self);
+    },
+  },
+  // Its attack goes to a random friend.
+  YOD_026: {
+    deathrattle: (b, self) => {
+      for (const friend of b.pick(b.friends(self), 1)) b.buff(friend, self.attack, 0);
+    },
+  },
+  GVG_062: {
+    allySummoned: (b, self, summoned) => {
+      if (b.hasTribe(summoned, 'MECHANICAL')) b.give(self, 'divineShield');
+    },
+  },
+  GIL_655: { afterAllyAttacks: (b, self) => b.buff(self, 1, 0) },
   BOT_445: summons('BOT_445t', () => 1),
   EX1_556: summons('skele21', () => 1),
   KAR_005: summons('KAR_005a', () => 1),
