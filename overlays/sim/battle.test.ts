@@ -49,6 +49,18 @@ describe('summon', () => {
     expect(own.present()).toBe(expected.length);
   });
 
+  it.each([
+    // A (index 0) dies as a defender while B, right of it, has attacked this round.
+    { name: 'left of a minion that has attacked waits for the next round', marked: 'B', expected: true },
+    { name: 'left of minions yet to attack attacks in this round', marked: '', expected: false },
+  ])('a token placed $name', ({ marked, expected }) => {
+    const { battle, board } = battleOf([minion('A', 1, 1), minion('B', 1, 1), minion('C', 1, 1)]);
+    for (const m of board) m.attacked = m.cardId === marked;
+    board[0]!.gone = true;
+    const [token] = battle.summon(board[0]!, 'TOKEN', 1);
+    expect(token!.attacked).toBe(expected);
+  });
+
   it('a trinket summons at the end; only as many tokens as the board has room for', () => {
     const { battle, own, board } = battleOf(
       [1, 2, 3, 4, 5].map((i) => minion(`M${i}`, 1, 1)),

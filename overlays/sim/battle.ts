@@ -274,10 +274,7 @@ export class Battle {
     return this.placeFor(summoner, tokens, options.right ?? false);
   }
 
-  /**
-   * Places ready-made minions where the summoner's tokens would go. They come without an attacked mark:
-   * tokens that take the place of an attacker that died attack next, as recorded games show.
-   */
+  /** Places ready-made minions where the summoner's tokens would go. */
   placeFor(summoner: SimMinion, minions: readonly SimMinion[], right = false): SimMinion[] {
     const side = this.sideOf(summoner);
     return this.place(side, this.summonIndex(side, summoner, right), minions);
@@ -341,6 +338,7 @@ export class Battle {
     board.push(minion);
     for (let i = board.length - 1; i > index; i--) board[i] = board[i - 1]!;
     board[index] = minion;
+    minion.attacked = passedInTurnOrder(board, index);
     if (minion.entry) {
       side.hookBits |= minion.hooks;
       if (hasDamageHook(minion.entry)) this.damageHooks = true;
@@ -636,6 +634,20 @@ export function spawnRule(match: string, attack: number, health: number): SpawnR
   return TRIBES.has(match)
     ? { tribe: match, prefix: '', attack, health }
     : { tribe: null, prefix: match, attack, health };
+}
+
+/**
+ * Whether a minion placed at `index` comes after the side's next attacker in the turn order. The game keeps
+ * the place of the next attacker: minions placed left of it wait for the next round, those placed at it or
+ * right of it attack in this one, so tokens or a reborn copy in the place of an attacker that died attack
+ * next. Attacked marks stand left of that place, so a minion is passed when one right of it is marked.
+ */
+function passedInTurnOrder(board: readonly SimMinion[], index: number): boolean {
+  for (let i = index + 1; i < board.length; i++) {
+    const other = board[i]!;
+    if (other.attacked && !other.gone) return true;
+  }
+  return false;
 }
 
 function hasEnchanted(board: readonly SimMinion[]): boolean {

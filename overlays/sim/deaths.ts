@@ -105,9 +105,10 @@ function rebirth(battle: Battle, side: SimSide, minion: SimMinion): void {
   token.health = token.maxHealth = 1;
   token.tier = minion.tier;
   token.script = minion.script;
+  if (!battle.placeOne(side, side.board.indexOf(minion), token)) return;
+  // It keeps the dead minion's place in the turn order, attacked or not.
   token.attacked = minion.attacked;
-  if (battle.placeOne(side, side.board.indexOf(minion), token))
-    battle.runMinionHook(side, 'allyReborn', token, token);
+  battle.runMinionHook(side, 'allyReborn', token, token);
 }
 
 function clearGone(battle: Battle, side: SimSide): void {

@@ -100,6 +100,16 @@ describe('guided replays that follow the log to its end', () => {
       damage: 0,
     },
     {
+      rule: 'minions summoned left of the next attacker wait for the next round',
+      // The opponent's GIL_681 (2203, attacked at 22842) dies at 23370; its Microbots (2399-2401, 23462-23550)
+      // take its place, yet CFM_610 (2210) attacks next (23576), then the spiders (24054, 24262) and only
+      // then a Microbot (24550).
+      name: 'combatrounds6-10_have_8_friendly_minions',
+      line: 22690,
+      attacks: 12,
+      damage: 6,
+    },
+    {
       rule: 'a trigger of the tavern (Wrath Weaver) does nothing in combat; a taunt draws every strike',
       name: 'four_turn_game_FREEZE',
       line: 6989,

@@ -78,4 +78,8 @@ const cards: CardEntries = {
   },
 };
 
-export const classic: EffectFamily = { cards, enchantments: {} };
+export const classic: EffectFamily = {
+  cards,
+  // A Replicating Menace magnetised onto a Mech: its deathrattle's three Microbots.
+  enchantments: { BOT_312e: { deathrattle: (b, self) => void b.summon(self, 'BOT_312t', 3) } },
+};
