@@ -51,6 +51,12 @@ export const TABLE_CARDS: PackCard[] = [
   card('BG_TTN_401_G', 6, 6),
   card('BG27_004t2', 1, 1),
   card('BG27_004_Gt2', 2, 2),
+  card('BOT_445t', 1, 1, ['MECHANICAL']),
+  card('skele21', 2, 1, ['MECHANICAL']),
+  card('KAR_005a', 3, 2, ['BEAST']),
+  card('OG_216a', 1, 1, ['BEAST']),
+  card('CFM_316t', 1, 1, ['BEAST']),
+  card('BOT_312t', 1, 1, ['MECHANICAL']),
   // Cards whose own tribe, mechanics or stats the cases rely on.
   card('BG36_211', 1, 1, ['BEAST']),
   card('BG36_211_G', 2, 2, ['BEAST']),
