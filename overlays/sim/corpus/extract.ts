@@ -195,7 +195,7 @@ class CorpusTracker extends BgTracker {
       line: this.line,
       outcome: 'tie',
       damage: 0,
-      boards: running.latest ?? running.combat.attacks.at(-1)!.before,
+      boards: running.latest ?? running.combat.attacks.at(-1)?.before ?? [[], []],
     };
     this.combats.push({ ...running.combat, end });
   }
