@@ -1,6 +1,7 @@
 // The combat simulator against the recorded combats of the test data: how many it can read, how many its
 // guided replay follows to the logged end (and where the others depart), and how well its odds match what
 // happened (Brier score, and the share of combats whose outcome it gave at least 5 %).
+import { existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { printTable, type BenchRow } from './table';
@@ -8,6 +9,11 @@ import { calibration, contested, judgeCorpus, type CombatVerdict } from '../../o
 import { readCorpus } from '../../overlays/sim/corpus/games';
 
 const TESTDATA = join(dirname(fileURLToPath(import.meta.url)), '../../../shared/testdata');
+
+if (!existsSync(TESTDATA)) {
+  console.log(`\n== Combat corpus: no recorded games at ${TESTDATA}, nothing to compare`);
+  process.exit(0);
+}
 
 const verdicts = judgeCorpus(readCorpus(TESTDATA), { runs: 5000 });
 
