@@ -28,6 +28,10 @@ rows.push({
   combats: 'replayed to the logged end',
   count: count((v) => v.replay !== null && !v.replay.departure),
 });
+const replayed = verdicts.filter((v) => v.replay !== null);
+const logged = replayed.reduce((sum, v) => sum + v.combat.attacks.length, 0);
+const followed = replayed.reduce((sum, v) => sum + v.replay!.followed, 0);
+rows.push({ combats: `their logged attacks followed (of ${logged})`, count: followed });
 const departures = new Map<string, number>();
 for (const verdict of verdicts) {
   const kind = verdict.replay?.departure?.kind;
