@@ -32,6 +32,10 @@ const replayed = verdicts.filter((v) => v.replay !== null);
 const logged = replayed.reduce((sum, v) => sum + v.combat.attacks.length, 0);
 const followed = replayed.reduce((sum, v) => sum + v.replay!.followed, 0);
 rows.push({ combats: `their logged attacks followed (of ${logged})`, count: followed });
+rows.push({
+  combats: 'with the logged damage to the loser',
+  count: replayed.filter((v) => v.replay!.damage.logged === v.replay!.damage.simulated).length,
+});
 const departures = new Map<string, number>();
 for (const verdict of verdicts) {
   const kind = verdict.replay?.departure?.kind;
