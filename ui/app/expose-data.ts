@@ -45,6 +45,7 @@ export function exposeAppData(host: object = globalThis): void {
       refresh: () => Promise.all([packResource.refresh(), cardsResource.refresh(), flagsResource.refresh()]),
       memory: Object.freeze({
         enabled: memory.enabled,
+        answered: memory.gateAnswered,
         open: memory.memoryOpen,
         account: memory.account,
         rating: memory.rating,

@@ -16,6 +16,7 @@ function localSwitchOn(): boolean {
 
 let readAtStart: boolean | null = null;
 let told: Promise<void> | null = null;
+let answered = false;
 const inFlight = new Map<CommandName, Promise<unknown>>();
 
 /** The local switch as read when the document started the gate. */
@@ -30,9 +31,18 @@ export function enabled(): boolean {
 export function startMemoryGate(): Promise<void> {
   if (told) return told;
   readAtStart = localSwitchOn();
-  told = call('memory_set_enabled', { enabled: readAtStart }).then(() => undefined);
+  told = call('memory_set_enabled', { enabled: readAtStart }).then(
+    () => void (answered = true),
+    (error: unknown) => {
+      answered = true;
+      throw error;
+    },
+  );
   return told;
 }
+
+/** The back end has answered this document's `memory_set_enabled`. */
+export const gateAnswered = (): boolean => answered;
 
 /** Whether a read would reach the back end now. */
 export function memoryOpen(): boolean {
