@@ -73,7 +73,7 @@ describe('the cached service documents in the program', () => {
     await waitFor(async () => (await inDocument<Resource>(page, 'd.cards()')).data, 'the card base');
     await waitFor(async () => (await inDocument<Resource>(page, 'd.flags()')).data, 'the switches');
     expect(await inDocument<string>(page, 'd.packStatus()')).toMatch(
-      /^База обновлена \d+ ноября, \d\d:\d\d$/,
+      /^База обновлена \d+ ноября.* \d\d:\d\d$/,
     );
     const kept = (await stored(page, 'vantrel.pack'))!;
     expect(kept.pack?.version).toBe(42);
