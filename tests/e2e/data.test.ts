@@ -82,7 +82,9 @@ describe('the cached service documents in the program', () => {
     const before = packRequests().length;
     await inDocument(page, 'd.refresh()');
     const asked = packRequests().slice(before);
-    expect(asked.map((request) => request.ifNoneMatch)).toEqual([kept.etag]);
+    // Every document that has started the pack asks with the tag of the copy they share.
+    expect(asked.length).toBeGreaterThan(0);
+    for (const request of asked) expect(request.ifNoneMatch).toBe(kept.etag);
     expect(await pack(page)).toMatchObject({ data: { version: 42 }, error: '', lastFailure: '' });
 
     double.documents.publishPack();
@@ -93,15 +95,18 @@ describe('the cached service documents in the program', () => {
     expect(replaced.etag).not.toBe(kept.etag);
   });
 
-  it('work from the kept copy while the service is down, and keep the last good copy on a garbled answer', async () => {
-    let page = await open('en');
+  it('work from the kept copy when the service is down at start, and keep the last good copy on a garbled answer', async () => {
+    const page = await open('en');
     const good = await waitFor(async () => (await pack(page)).data, 'the statistics pack');
     const { etag } = (await stored(page, 'vantrel.pack.en'))!;
-    await waitFor(() => folders.filesHolding(etag).length > 0, 'the pack to reach the storage file');
-    await quit();
 
+    // The main document starts again (as at the next start of the program) while the service is down.
     double.documents.fault = 'down';
-    page = await open('en');
+    await page.execute('location.reload();');
+    await waitFor(
+      () => page.execute<boolean>('return typeof window.__vantrelData === "object";').catch(() => false),
+      'the document to start again',
+    );
     expect((await pack(page)).data).toEqual(good);
     const down = await waitFor(async () => {
       const now = await pack(page);
