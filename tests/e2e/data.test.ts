@@ -18,6 +18,9 @@ async function open(language: 'ru' | 'en'): Promise<WebDriverSession> {
   mkdirSync(settingsFolder(), { recursive: true });
   writeFileSync(join(settingsFolder(), 'vantrel.lang.json'), JSON.stringify(language));
   folders.env.VANTREL_TEST_SERVICE = double.origin;
+  // Local storage is kept on disk under the data folder, which must exist.
+  mkdirSync(join(folders.root, 'data'), { recursive: true });
+  folders.env.XDG_DATA_HOME = join(folders.root, 'data');
   session = await WebDriverSession.start({ binary: programBinary, env: folders.env });
   await session.waitForBridge();
   return session;
@@ -96,17 +99,15 @@ describe('the cached service documents in the program', () => {
   });
 
   it('work from the kept copy when the service is down at start, and keep the last good copy on a garbled answer', async () => {
-    const page = await open('en');
+    let page = await open('en');
     const good = await waitFor(async () => (await pack(page)).data, 'the statistics pack');
     const { etag } = (await stored(page, 'vantrel.pack.en'))!;
+    const tag = etag.replaceAll('"', ''); // stored inside JSON, where its quotes are escaped
+    await waitFor(() => folders.filesHolding(tag).length > 0, 'the pack to reach the storage file');
+    await quit();
 
-    // The main document starts again (as at the next start of the program) while the service is down.
     double.documents.fault = 'down';
-    await page.execute('location.reload();');
-    await waitFor(
-      () => page.execute<boolean>('return typeof window.__vantrelData === "object";').catch(() => false),
-      'the document to start again',
-    );
+    page = await open('en');
     expect((await pack(page)).data).toEqual(good);
     const down = await waitFor(async () => {
       const now = await pack(page);
