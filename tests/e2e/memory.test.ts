@@ -80,6 +80,28 @@ function memoryLogLines(): string[] {
     .map((line) => line.slice(line.indexOf(' [memory] ') + 10));
 }
 
+/** The main window and the nine overlay windows. */
+const DOCUMENTS = 10;
+
+async function everyDocumentToldTheBackEnd(page: WebDriverSession): Promise<void> {
+  const told = new Set<string>();
+  await waitFor(async () => {
+    for (const handle of await page.windowHandles()) {
+      if (told.has(handle)) continue;
+      await page.switchToWindow(handle);
+      const answered = await page.execute<boolean>(
+        'return typeof window.__vantrelData === "object" && window.__vantrelData.memory.answered();',
+      );
+      if (answered) told.add(handle);
+    }
+    return told.size === DOCUMENTS;
+  }, 'every document to set the memory switch');
+  for (const handle of told) {
+    await page.switchToWindow(handle);
+    if ((await page.execute<string>('return window.__vantrel.windowLabel();')) === 'main') return;
+  }
+}
+
 beforeEach(() => {
   folders = new UserFolders();
 });
@@ -96,6 +118,9 @@ afterEach(async () => {
 describe('the memory commands', () => {
   it('refuse while switched off and answer null while the game is not there or still loading', async () => {
     const page = await open();
+    // Each document switches reading on as it starts; once all have, switch it off for this check.
+    await everyDocumentToldTheBackEnd(page);
+    expect(await page.invoke('memory_set_enabled', { enabled: false })).toEqual({ ok: null });
     for (const command of readingCommands)
       expect(await page.invoke(command), command).toEqual({
         error: 'чтение данных игры выключено в настройках',

@@ -51,6 +51,21 @@ export class UserFolders {
     }
   }
 
+  /** Files under the test's folders (the keyrings left out) that hold `text` in UTF-8 or UTF-16. */
+  filesHolding(text: string): string[] {
+    const forms = [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')];
+    const found: string[] = [];
+    const walk = (folder: string) => {
+      for (const entry of readdirSync(folder, { withFileTypes: true })) {
+        const path = join(folder, entry.name);
+        if (entry.isDirectory() && entry.name !== 'keyrings') walk(path);
+        else if (entry.isFile() && forms.some((form) => readFileSync(path).includes(form))) found.push(path);
+      }
+    };
+    walk(this.root);
+    return found;
+  }
+
   remove(): void {
     rmSync(this.root, { recursive: true, force: true });
   }

@@ -1,5 +1,5 @@
 // Signing in against the service double through the real program, and the fence around its requests.
-import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:net';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
@@ -133,19 +133,7 @@ describe('signing in', () => {
 });
 
 /** The files under the test's folders (the keyring's aside) that hold `text`, as UTF-8 or UTF-16. */
-function filesHolding(text: string): string[] {
-  const forms = [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')];
-  const found: string[] = [];
-  const walk = (folder: string) => {
-    for (const entry of readdirSync(folder, { withFileTypes: true })) {
-      const path = join(folder, entry.name);
-      if (entry.isDirectory() && entry.name !== 'keyrings') walk(path);
-      else if (entry.isFile() && forms.some((form) => readFileSync(path).includes(form))) found.push(path);
-    }
-  };
-  walk(folders.root);
-  return found;
-}
+const filesHolding = (text: string) => folders.filesHolding(text);
 
 async function quit(): Promise<void> {
   await session?.close();

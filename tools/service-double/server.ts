@@ -4,17 +4,8 @@
 import { randomBytes, randomUUID } from 'node:crypto';
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import {
-  USERS,
-  cardBase,
-  hashOf,
-  lobbyRatings,
-  mulliganAnswer,
-  statisticsPack,
-  updateManifest,
-  type Install,
-  type Lang,
-} from './fixtures';
+import { USERS, lobbyRatings, mulliganAnswer, updateManifest, type Install, type Lang } from './fixtures';
+import { CachedDocuments, type DocumentFault } from './documents';
 import { picture } from './images';
 
 export interface DoubleOptions {
@@ -29,6 +20,8 @@ export interface DoubleOptions {
   latestVersion?: string;
   /** Called with one line per request (the demo prints them). */
   log?: (line: string) => void;
+  /** How the cached documents answer at start (see `documents`). */
+  fault?: DocumentFault;
 }
 
 export interface RecordedRequest {
@@ -54,6 +47,8 @@ interface Answer {
   type?: string;
   body?: string | Buffer;
   headers?: Record<string, string>;
+  /** Close the connection without answering. */
+  drop?: boolean;
 }
 
 const MESSAGES = {
@@ -102,6 +97,8 @@ export class ServiceDouble {
   readonly requests: RecordedRequest[] = [];
   /** Feature switches served by "/app/flags" (names of switched-off features). */
   disabled: string[] = [];
+  /** The statistics packs, card base and feature switches, with the switch that makes them fail. */
+  readonly documents = new CachedDocuments(() => this.disabled);
   /** API paths (below the API base, query included) that answer 302 to the given Location. */
   readonly redirects = new Map<string, string>();
   readonly reports: {
@@ -114,7 +111,7 @@ export class ServiceDouble {
   private readonly tokens = new Map<string, Install>();
   private readonly links = new Map<string, Link>();
   private readonly starts: Record<Install, number[]> = { ru: [], intl: [] };
-  private readonly options: Required<Omit<DoubleOptions, 'log'>> & Pick<DoubleOptions, 'log'>;
+  private readonly options: Required<Omit<DoubleOptions, 'log' | 'fault'>> & Pick<DoubleOptions, 'log'>;
 
   private constructor(
     private readonly server: Server,
@@ -128,6 +125,7 @@ export class ServiceDouble {
       latestVersion: '0.2.0',
       ...options,
     };
+    this.documents.fault = options.fault ?? 'none';
   }
 
   static async start(options: DoubleOptions = {}): Promise<ServiceDouble> {
@@ -203,7 +201,11 @@ export class ServiceDouble {
         message: `double failed: ${error instanceof Error ? error.message : String(error)}`,
       });
     }
-    this.options.log?.(`${answer.status} ${request.method} ${request.url}`);
+    this.options.log?.(`${answer.drop ? 'dropped' : answer.status} ${request.method} ${request.url}`);
+    if (answer.drop) {
+      request.socket.destroy();
+      return;
+    }
     response.writeHead(answer.status, {
       ...(answer.type ? { 'Content-Type': answer.type } : {}),
       'Cache-Control': 'no-store',
@@ -215,6 +217,8 @@ export class ServiceDouble {
   private async route(request: IncomingMessage): Promise<Answer> {
     const url = new URL(request.url ?? '/', 'http://double.invalid');
     const method = request.method ?? 'GET';
+    const control = this.documents.control(method, url.pathname);
+    if (control) return control;
     const match = /^\/(ru|intl)(\/.*)?$/.exec(url.pathname);
     if (!match) return html(404, 'Vantrel', '<p>/ru, /intl</p>');
     const install = match[1] as Install;
@@ -241,6 +245,17 @@ export class ServiceDouble {
       });
       const location = this.redirects.get(path);
       if (location !== undefined) return { status: 302, headers: { Location: location } };
+      if (method === 'GET') {
+        const lang = languageOf(install, url.searchParams);
+        const ifNoneMatch = header(request, 'if-none-match');
+        const served = await this.documents.answer(
+          rest.slice('/api'.length),
+          lang,
+          url.searchParams,
+          ifNoneMatch,
+        );
+        if (served) return served;
+      }
       return this.api(install, method, rest.slice('/api'.length), url.searchParams, request, body);
     }
     const page = /^\/(?:(en|es|ja)\/)?connect\/?$/.exec(rest);
@@ -353,9 +368,6 @@ export class ServiceDouble {
       if (!query.get('hi') || names.length === 0) return bad('hi, names');
       return json(200, lobbyRatings(names, query.get('mode') === 'duo'));
     }
-    if (path === '/app/pack') return tagged(statisticsPack(lang, query.get('mmr') ?? '100'), request);
-    if (path === '/app/cards') return tagged(cardBase(lang), request);
-    if (path === '/app/flags') return tagged({ disabled: this.disabled }, request);
 
     const image = /^\/bg\/assets\/([a-z]+)\/([^/]+)$/.exec(path);
     if (image && IMAGE_KINDS.has(image[1]!)) {
@@ -414,14 +426,6 @@ function languageOf(install: Install, query: URLSearchParams): Lang {
 function header(request: IncomingMessage, name: string): string | null {
   const value = request.headers[name];
   return typeof value === 'string' ? value : null;
-}
-
-/** A cached document: its entity tag, and 304 when the program already holds it. */
-function tagged(document: unknown, request: IncomingMessage): Answer {
-  const text = JSON.stringify(document);
-  const etag = `"${hashOf(text).toString(16)}-${text.length.toString(16)}"`;
-  if (header(request, 'if-none-match') === etag) return { status: 304, headers: { ETag: etag } };
-  return json(200, document, { ETag: etag });
 }
 
 function bgReportProblem(report: Record<string, unknown>): string | null {

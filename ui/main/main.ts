@@ -1,8 +1,10 @@
 import { exposeBridge } from '../bridge/expose';
 import { exposeService } from '../service/expose';
+import { exposeAppData } from '../app/expose-data';
 import { startDocument } from '../app/start';
 import MainPlaceholder from '../app/MainPlaceholder.vue';
 
 exposeBridge();
 exposeService();
-startDocument(MainPlaceholder);
+exposeAppData();
+void startDocument(MainPlaceholder);
