@@ -2,7 +2,6 @@
 // attack, with what the log shows happened after it: each attack with the boards before it and its target,
 // the minions that died and were summoned, the boards at the end, the outcome and the damage dealt.
 import { BgTracker } from '../../../ui/game/bg/bg-tracker';
-import { MINION, entitiesIn } from '../../../ui/game/bg/bg-read';
 import type { CombatSnapshot } from '../../../ui/game/bg/combat-snapshot';
 import { MatchTracker } from '../../../ui/game/match-tracker';
 import { tagNum, type Entity } from '../../../ui/game/model/entity';
@@ -210,7 +209,7 @@ class CorpusTracker extends BgTracker {
   private boards(): LoggedBoards {
     const match = this.match;
     const of = (playerId: number | null): LoggedMinion[] =>
-      entitiesIn(match, playerId, 'PLAY', MINION).map((e) => ({
+      this.combat.board(playerId).map((e) => ({
         id: e.id,
         cardId: e.cardId,
         attack: tagNum(e, 'ATK'),

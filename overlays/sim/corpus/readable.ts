@@ -34,13 +34,15 @@ export function unreadable(
   tables: EffectTables = effectTables,
 ): Unreadable | null {
   const { me, opponent } = combat.snapshot;
-  if (me.minions.length > BOARD_LIMIT || opponent.minions.length > BOARD_LIMIT)
-    return { reason: 'board over the limit' };
-  // Some records keep the boards and the heroes' strike but not the attacks between them.
+  // Some records keep the boards and the heroes' strike but not the attacks and deaths between them. Their
+  // snapshot is taken at a later attack (the hero's), so its boards may hold tokens of deaths the record
+  // left out: the missing fight is the reason, whatever the boards hold.
   const fought = me.minions.length === 0 || opponent.minions.length === 0 || combat.attacks.length > 0;
   const [mine, theirs] = combat.end.boards;
   if (!fought || (combat.end.outcome !== 'tie' && mine.length > 0 && theirs.length > 0))
     return { reason: 'fight missing from the log' };
+  if (me.minions.length > BOARD_LIMIT || opponent.minions.length > BOARD_LIMIT)
+    return { reason: 'board over the limit' };
   // The cards that fought: those on the boards and those the log summoned during the combat.
   const cards = [...me.minions, ...opponent.minions].map((minion) => minion.cardId);
   cards.push(...combat.summons.map((summon) => summon.cardId));

@@ -156,4 +156,15 @@ describe('combats the simulator cannot read', () => {
     });
     expect(unreadable(combatAt('a.f.kay', 9567), cards, EMPTY_POOLS)).toBeNull();
   });
+
+  it('are left out for a fight the record lacks before their boards are judged', () => {
+    // cosmetic, game turn 18 (lines 28932-31683): the only attack is the opponent's hero's (line 31145);
+    // no death is recorded, yet three Microbots (BOT_312t) of a Replicating Menace's deathrattle come in
+    // (lines 31026-31082), so the user's board at that strike holds more minions than a board can.
+    const combat = combatAt('cosmetic', 31145);
+    expect(combat.attacks).toEqual([]);
+    expect(unreadable(combat, game('cosmetic').cards, EMPTY_POOLS)).toEqual({
+      reason: 'fight missing from the log',
+    });
+  });
 });

@@ -153,6 +153,28 @@ describe('combat minions and sides', () => {
     return tracker.bg.state().combat!;
   }
 
+  // The tavern's 40 and 41 stay in play from the recruit turn, as do minions of earlier combats in some
+  // logs: a board holds what the combat laid out (the keeper's new 61) or copied aside (the user's 50).
+  it.each([
+    [
+      'the fighters copied aside',
+      'power TAG_CHANGE Entity=71 tag=COPIED_FROM_ENTITY_ID value=50',
+      ['BGS_061'],
+    ],
+    ['everything in play when no fighter was copied', '', ['BGS_061', 'BGS_019']],
+  ])('hold on the user’s side %s, on the opponent’s what the combat laid out', (_, copy, mine) => {
+    const snapshot = snapshotAfter(
+      cardScript(56, 'BGS_019', { CONTROLLER: 5, CARDTYPE: 'MINION', ZONE: 'PLAY', ZONE_POSITION: 2 }),
+      `
+      ${cardScript(71, 'BGS_061', { CONTROLLER: 5, CARDTYPE: 'MINION', ZONE: 'SETASIDE' })}
+      ${copy}
+      ${cardScript(61, 'BGS_004', { CONTROLLER: 13, CARDTYPE: 'MINION', ZONE: 'PLAY', ZONE_POSITION: 1 })}
+    `,
+    );
+    expect(snapshot.me.minions.map((m) => m.cardId)).toEqual(mine);
+    expect(snapshot.opponent.minions.map((m) => m.cardId)).toEqual(['BGS_004']);
+  });
+
   it('read keywords, script numbers, enchantments and blood gems', () => {
     const snapshot = snapshotAfter(`
       power TAG_CHANGE Entity=50 tag=DIVINE_SHIELD value=1

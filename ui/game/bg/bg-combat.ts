@@ -1,12 +1,5 @@
-import { heroOf, leaderboardHeroes, userTurn } from './bg-read';
-import {
-  attachments,
-  combatMinions,
-  mySide,
-  opponentSide,
-  playersAlive,
-  toCombatMinion,
-} from './bg-snapshot';
+import { MINION, entitiesIn, heroOf, leaderboardHeroes, userTurn } from './bg-read';
+import { attachments, mySide, opponentSide, playersAlive, toCombatMinion } from './bg-snapshot';
 import type {
   CombatSnapshot,
   DuoReserves,
@@ -31,6 +24,10 @@ export interface CombatRecord {
   fought: Set<number>;
   /** Duos: sides whose fighter changed since the last snapshot. */
   fresh: Set<SideName>;
+  /** Entity ids that came onto a board during this combat: put or created in play, or taken over there. */
+  entered: Set<number>;
+  /** Entity ids of which the game set a copy aside during this combat, to put back after the fight. */
+  copied: Set<number>;
 }
 
 export interface LastCombat {
@@ -74,6 +71,8 @@ export class BgCombat {
         diedAtStart: new Map(),
         fought: new Set(),
         fresh: new Set(),
+        entered: new Set(),
+        copied: new Set(),
       };
     }
   }
@@ -91,6 +90,34 @@ export class BgCombat {
     const died = record.diedAtStart.get(controller) ?? [];
     died.push(toCombatMinion(minion, attachments(this.match), source));
     record.diedAtStart.set(controller, died);
+  }
+
+  /** An entity came onto a board: put or created in play, or taken over by another player there. */
+  onEnterPlay(entity: Entity): void {
+    this.record?.entered.add(entity.id);
+  }
+
+  /** An entity was made as a copy of entity `originalId`. */
+  onCopy(originalId: number): void {
+    if (originalId !== 0) this.record?.copied.add(originalId);
+  }
+
+  /**
+   * The minions on `playerId`'s board in this combat, by position. The game lays out the opponent's
+   * warband anew for each combat and sets aside a copy of each of the user's fighters; a minion still in
+   * play that neither came onto the board during the combat nor was copied aside is a leftover the log
+   * never took off (a tavern minion not bought, a fighter of an earlier combat), not on the board.
+   * Without any copy of the user's minions (hand-written logs, other layouts) the user's side stands as
+   * the zones say.
+   */
+  board(playerId: number | null): Entity[] {
+    const minions = entitiesIn(this.match, playerId, 'PLAY', MINION);
+    const record = this.record;
+    if (!record) return minions;
+    const fights = (minion: Entity): boolean => record.entered.has(minion.id) || record.copied.has(minion.id);
+    if (playerId === this.match.myPlayerId && !minions.some((minion) => record.copied.has(minion.id)))
+      return minions;
+    return minions.filter(fights);
   }
 
   /** Duos: a side's fighter changed to player `playerId`. */
@@ -119,7 +146,9 @@ export class BgCombat {
     if (playerId === 0) return;
     this.opponentBoards.set(playerId, {
       turn: userTurn(match),
-      minions: combatMinions(match, match.playerIdOf(dummy), 'PLAY', attachments(match)),
+      minions: this.board(match.playerIdOf(dummy)).map((minion) =>
+        toCombatMinion(minion, attachments(match)),
+      ),
     });
   }
 
@@ -153,12 +182,19 @@ export class BgCombat {
       turn: userTurn(match),
       playersAlive: playersAlive(match),
       first,
-      me: mySide(match, me, this.myHero(), record.diedAtStart.get(match.myPlayerId ?? 0) ?? []),
+      me: mySide(
+        match,
+        me,
+        this.myHero(),
+        record.diedAtStart.get(match.myPlayerId ?? 0) ?? [],
+        this.board(match.playerIdOf(me)),
+      ),
       opponent: opponentSide(
         match,
         dummy,
         record.dummyTags,
         record.diedAtStart.get(match.bobPlayerId ?? 0) ?? [],
+        this.board(match.playerIdOf(dummy)),
       ),
     };
     if (match.duo && me && dummy) snapshot.duo = this.reserves(record, snapshot, me, dummy);

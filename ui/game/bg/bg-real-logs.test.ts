@@ -4,7 +4,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import type { BgState, FinishedBgGame } from './bg-types';
+import type { BgState, FinishedBgGame, SnapshotSide } from './bg-types';
 import { MatchTracker } from '../match-tracker';
 
 const TESTDATA = join(dirname(fileURLToPath(import.meta.url)), '../../../../shared/testdata');
@@ -23,6 +23,17 @@ function readLog(file: string, folder = LOGS): { finished: FinishedBgGame[]; sta
   }
   finished.push(...tracker.bg.takeFinished());
   return { finished, state: tracker.bg.state() };
+}
+
+/** Both boards of the combat snapshot taken at the attack on line `line` (1-based), as "card attack/health". */
+function boardsAt(file: string, folder: string, line: number): { me: string[]; opponent: string[] } {
+  const tracker = new MatchTracker();
+  const lines = readFileSync(join(folder, file), 'utf8').split('\n');
+  for (const raw of lines.slice(0, line)) tracker.feed(raw.endsWith('\r') ? raw.slice(0, -1) : raw);
+  const snapshot = tracker.bg.combat.record?.snapshot;
+  const board = (side: SnapshotSide | undefined): string[] =>
+    (side?.minions ?? []).map((m) => `${m.cardId} ${m.attack}/${m.health}`);
+  return { me: board(snapshot?.me), opponent: board(snapshot?.opponent) };
 }
 
 describe('real logs', () => {
@@ -105,6 +116,62 @@ describe('real logs', () => {
     expect(finished.map((g) => [g.hero, g.placement, g.turns])).toEqual([
       [hero, placement, Math.ceil(gameTurns / 2)],
     ]);
+  });
+
+  // These records never take some minions off the board: the tavern's unbought minions (the keeper's, like
+  // the opponent's warband) stay in play for the rest of the game, and in the 2021 record the user's
+  // fighters stay too once their set-aside copies come back. The boards are the minions the combat laid
+  // out (the opponent's, created in play) or copied aside (the user's), read from the lines named.
+  it.each([
+    {
+      // game turn 14 (line 26672), opponent TB_BaconShop_HERO_02; the first attack on line 28674.
+      // Opponent: 4245, 4254, 4259, 4263, 4266, 4272 created in play (lines 26699-27861); the tavern's
+      // 293, 625, 2630, 4040... (lines 1578, 3616, 16613, 25573) are still in play, never removed.
+      // User: the fighters whose copies are set aside on lines 28059-28619 (3831, 4000, 3931, 3988,
+      // 3043, 3046, 3748).
+      file: 'battlegrounds_2022.power.log',
+      folder: LOGS,
+      line: 28674,
+      me: [
+        'BG21_036 8/8',
+        'BG21_036 10/10',
+        'BG20_201 1/3',
+        'TB_BaconUps_156 6/6',
+        'BG21_027 7/4',
+        'BGS_061 3/1',
+        'BG20_100_G 6/2',
+      ],
+      opponent: [
+        'BG20_102 11/9',
+        'BG23_000 5/5',
+        'BG20_203 5/5',
+        'BG21_037 3/5',
+        'BG20_303 8/8',
+        'BGS_060 3/6',
+      ],
+    },
+    {
+      // game turn 8 (line 7484); the opponent's 1328 attacks first on line 8350.
+      // Opponent: 1328, 1334, 1336, 1337 created in play (lines 7506-7872); 246 and 508 of the tavern
+      // and 410 of the first combat are still in play.
+      // User: the fighters copied aside on lines 8014-8318 (1034, 886, 888, 890, 1036, 891, 1037);
+      // the fighters of earlier combats (247, 248, 360, 413, 414, 590, 591, 685, 686) never left play.
+      file: 'cosmetic.power.log',
+      folder: CORPUS,
+      line: 8350,
+      me: [
+        'BG20_203 4/4',
+        'BGS_039 4/4',
+        'BGS_039 4/4',
+        'EX1_506 3/2',
+        'UNG_073 2/3',
+        'EX1_506 2/1',
+        'BG20_301 1/2',
+      ],
+      opponent: ['BG20_101 6/8', 'BGS_027 4/2', 'BG20_100 3/1', 'BG20_100 3/1'],
+    },
+  ])('$file: the combat snapshot at line $line holds only the minions of that combat', (c) => {
+    expect(boardsAt(c.file, c.folder, c.line)).toEqual({ me: c.me, opponent: c.opponent });
   });
 
   it('a corpus game cut off while the user still picks a hero records nothing', () => {

@@ -74,17 +74,23 @@ export function combatMinions(
   return entitiesIn(match, playerId, zone, MINION).map((e) => toCombatMinion(e, byHost));
 }
 
-/** The user's side: `player` is the user's player entity, `hero` the user's own hero. */
+/**
+ * The user's side: `player` is the user's player entity, `hero` the user's own hero, `board` the minions
+ * on the board when they are not all the user's minions in play.
+ */
 export function mySide(
   match: GameModel,
   player: Entity | undefined,
   hero: Entity | undefined,
   diedAtStart: readonly SnapshotMinion[],
+  board?: readonly Entity[],
 ): SnapshotSide {
   const playerId = match.playerIdOf(player);
   const byHost = attachments(match);
   return {
-    minions: combatMinions(match, playerId, 'PLAY', byHost),
+    minions: board
+      ? board.map((minion) => toCombatMinion(minion, byHost))
+      : combatMinions(match, playerId, 'PLAY', byHost),
     hand: combatMinions(match, playerId, 'HAND', byHost),
     diedAtStart: [...diedAtStart],
     tavernTier: tagNum(player, 'PLAYER_TECH_LEVEL'),
@@ -95,17 +101,22 @@ export function mySide(
   };
 }
 
-/** The opponent's side, from the dummy; only its tags in `combatTags` were set for this opponent. */
+/**
+ * The opponent's side, from the dummy; only its tags in `combatTags` were set for this opponent, and
+ * `board` holds the minions on its board.
+ */
 export function opponentSide(
   match: GameModel,
   dummy: Entity | undefined,
   combatTags: ReadonlySet<string>,
   diedAtStart: readonly SnapshotMinion[],
+  board: readonly Entity[],
 ): SnapshotSide {
   const playerId = match.playerIdOf(dummy);
   const hero = heroOf(match, dummy);
+  const byHost = attachments(match);
   return {
-    minions: combatMinions(match, playerId, 'PLAY', attachments(match)),
+    minions: board.map((minion) => toCombatMinion(minion, byHost)),
     hand: [],
     diedAtStart: [...diedAtStart],
     tavernTier: tagNum(hero, 'PLAYER_TECH_LEVEL'),

@@ -70,6 +70,13 @@ export class BgTracker implements GameObserver {
     switch (tag) {
       case 'ZONE':
         if (old === 'PLAY' && value === 'GRAVEYARD') this.combat.onLeavePlay(entity);
+        else if (old !== 'PLAY' && value === 'PLAY') this.combat.onEnterPlay(entity);
+        break;
+      case 'CONTROLLER':
+        if (value !== old && entity.tags.get('ZONE') === 'PLAY') this.combat.onEnterPlay(entity);
+        break;
+      case 'COPIED_FROM_ENTITY_ID':
+        this.combat.onCopy(numeric(value));
         break;
       case 'CURRENT_PLAYER':
         if (old === '1' && value === '0' && entity === match.me) this.endOfMyTurn(entity);
