@@ -18,8 +18,7 @@ async function open(language: 'ru' | 'en'): Promise<WebDriverSession> {
   mkdirSync(settingsFolder(), { recursive: true });
   writeFileSync(join(settingsFolder(), 'vantrel.lang.json'), JSON.stringify(language));
   folders.env.VANTREL_TEST_SERVICE = double.origin;
-  // Local storage is kept on disk under the data folder, which must exist.
-  mkdirSync(join(folders.root, 'data'), { recursive: true });
+  // The data folder does not exist yet: WebKit makes it for local storage.
   folders.env.XDG_DATA_HOME = join(folders.root, 'data');
   session = await WebDriverSession.start({ binary: programBinary, env: folders.env });
   await session.waitForBridge();
