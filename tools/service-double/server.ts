@@ -11,11 +11,11 @@ import {
   lobbyRatings,
   mulliganAnswer,
   statisticsPack,
-  updateManifest,
   type Install,
   type Lang,
 } from './fixtures';
 import { picture } from './images';
+import { UpdateService } from './updates';
 
 export interface DoubleOptions {
   /** 0 (default) picks a free port. */
@@ -25,8 +25,6 @@ export interface DoubleOptions {
   linkTtlMs?: number;
   /** Codes one install hands out per minute before it answers 429. */
   linkStartsPerMinute?: number;
-  /** The release the update endpoint offers to older versions. */
-  latestVersion?: string;
   /** Called with one line per request (the demo prints them). */
   log?: (line: string) => void;
 }
@@ -88,18 +86,11 @@ button{font:16px sans-serif;background:#cf9d2c;color:#15110a;border:0;border-rad
 
 const escapeHtml = (text: string) => text.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 
-function newer(offered: string, running: string): boolean {
-  const parts = (version: string) => version.split(/[.-]/).map((part) => Number.parseInt(part, 10) || 0);
-  const [a, b] = [parts(offered), parts(running)];
-  for (let i = 0; i < Math.max(a.length, b.length); i += 1) {
-    if ((a[i] ?? 0) !== (b[i] ?? 0)) return (a[i] ?? 0) > (b[i] ?? 0);
-  }
-  return false;
-}
-
 export class ServiceDouble {
   /** Every API request, in order. */
   readonly requests: RecordedRequest[] = [];
+  /** Update manifests and packages (updates.ts). */
+  readonly updates = new UpdateService(() => this.origin);
   /** Feature switches served by "/app/flags" (names of switched-off features). */
   disabled: string[] = [];
   /** API paths (below the API base, query included) that answer 302 to the given Location. */
@@ -125,7 +116,6 @@ export class ServiceDouble {
       host: '127.0.0.1',
       linkTtlMs: 10 * 60_000,
       linkStartsPerMinute: 5,
-      latestVersion: '0.2.0',
       ...options,
     };
   }
@@ -195,6 +185,10 @@ export class ServiceDouble {
   }
 
   private async handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
+    if (this.updates.serve(request, response)) {
+      this.options.log?.(`${response.statusCode} ${request.method} ${request.url}`);
+      return;
+    }
     let answer: Answer;
     try {
       answer = await this.route(request);
@@ -363,12 +357,6 @@ export class ServiceDouble {
       if (!/^[\w-]+(\.(jpg|png))?$/.test(name)) return json(404, { message: say(install, 'notFound') });
       const wide = image[1] === 'tiles' ? [160, 32] : image[1] === 'renders' ? [140, 212] : [64, 64];
       return { status: 200, type: 'image/png', body: picture(name.replace(/\.\w+$/, ''), wide[0], wide[1]) };
-    }
-    const update = /^\/app\/update\/([\w-]+)\/([\w-]+)\/([\w.+-]+)$/.exec(path);
-    if (update) {
-      const [, target, arch, running] = update as unknown as [string, string, string, string];
-      if (!newer(this.options.latestVersion, running)) return { status: 204 };
-      return json(200, updateManifest(this.options.latestVersion, target, arch, this.origin, install, lang));
     }
     return json(404, { message: say(install, 'notFound') });
   }
