@@ -40,8 +40,8 @@ Error no_answer(const std::string& url, const GErrorSlot& error) {
 
 // Opens `url` without following redirects; the caller reads the body from the answer's stream.
 Result<std::pair<GObjectPtr<SoupMessage>, GObjectPtr<GInputStream>>> open(SoupSession* session,
-                                                                        const std::string& url,
-                                                                        GCancellable* cancellable) {
+                                                                          const std::string& url,
+                                                                          GCancellable* cancellable) {
   GObjectPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));
   if (!message) return Error{fmt::format("Неверный адрес обновления: {}", url)};
   soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
@@ -76,7 +76,8 @@ Status write_chunks(GInputStream* body, const std::filesystem::path& path, std::
     if (got == 0) break;
     done += static_cast<std::uint64_t>(got);
     if (done > expected) {
-      return Error{fmt::format("Обновление больше заявленного: больше {} байт, пакет не установлен", expected)};
+      return Error{
+          fmt::format("Обновление больше заявленного: больше {} байт, пакет не установлен", expected)};
     }
     if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(got), file.get()) !=
         static_cast<std::size_t>(got)) {
@@ -114,7 +115,8 @@ Result<HttpAnswer> fetch_document(const std::string& url, GCancellable* cancella
   std::vector<char> buffer(1 << 14);
   for (;;) {
     GErrorSlot error;
-    const gssize got = g_input_stream_read(body.get(), buffer.data(), buffer.size(), cancellable, error.out());
+    const gssize got =
+        g_input_stream_read(body.get(), buffer.data(), buffer.size(), cancellable, error.out());
     if (got < 0) return no_answer(url, error);
     if (got == 0) break;
     answer.body.append(buffer.data(), static_cast<std::size_t>(got));
@@ -139,8 +141,8 @@ Status download_file(const std::string& url, const std::filesystem::path& file,
   std::optional<std::uint64_t> length;
   if (announced > 0) length = static_cast<std::uint64_t>(announced);
   if (expected && length && *expected != *length) {
-    return Error{fmt::format("Размер обновления не тот: сервер отдаёт {} байт, а в описании {}", *length,
-                             *expected)};
+    return Error{
+        fmt::format("Размер обновления не тот: сервер отдаёт {} байт, а в описании {}", *length, *expected)};
   }
   const std::uint64_t limit = expected.value_or(length.value_or(kMaxPackageBytes));
   if (limit > kMaxPackageBytes) return Error{fmt::format("Обновление слишком велико: {} байт", limit)};

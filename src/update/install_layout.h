@@ -27,6 +27,7 @@ Result<Installation> find_installation(const std::filesystem::path& executable);
 // nothing the launcher uses changes: a failure leaves the running install as it was. Answers the new
 // version's executable.
 Result<std::filesystem::path> install_version(const Installation& installation,
-                                              const std::filesystem::path& package, const std::string& version);
+                                              const std::filesystem::path& package,
+                                              const std::string& version);
 
 }  // namespace vantrel::update

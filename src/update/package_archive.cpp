@@ -71,7 +71,8 @@ Status unpack_package(const fs::path& archive_path, const fs::path& destination)
   archive_read_support_filter_gzip(reader.get());
   archive_read_support_format_tar(reader.get());
   if (archive_read_open_filename(reader.get(), archive_path.c_str(), 1 << 16) != ARCHIVE_OK) {
-    return Error{fmt::format("Не прочитать {}: {}", archive_path.string(), archive_error_string(reader.get()))};
+    return Error{
+        fmt::format("Не прочитать {}: {}", archive_path.string(), archive_error_string(reader.get()))};
   }
   const std::unique_ptr<archive, WriteArchive> writer(archive_write_disk_new());
   archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME |
@@ -79,8 +80,8 @@ Status unpack_package(const fs::path& archive_path, const fs::path& destination)
                                                    ARCHIVE_EXTRACT_SECURE_SYMLINKS);
   std::error_code made;
   if (!fs::create_directory(destination, made)) {
-    return Error{fmt::format("Не создать {}: {}", destination.string(),
-                             made ? made.message() : "папка уже есть")};
+    return Error{
+        fmt::format("Не создать {}: {}", destination.string(), made ? made.message() : "папка уже есть")};
   }
 
   std::string top;
@@ -116,7 +117,8 @@ Status unpack_package(const fs::path& archive_path, const fs::path& destination)
     unpacked += static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(entry)));
     if (unpacked > kMaxUnpackedBytes) return refused(name, "распакованный пакет слишком велик");
     archive_entry_set_pathname(entry, (destination / *relative).c_str());
-    archive_entry_set_perm(entry, archive_entry_perm(entry) & 0755);  // no set-id bits, none for others' writes
+    archive_entry_set_perm(entry,
+                           archive_entry_perm(entry) & 0755);  // no set-id bits, none for others' writes
 
     if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {
       return Error{fmt::format("Не записать {}: {}", (destination / *relative).string(),

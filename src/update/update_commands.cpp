@@ -4,8 +4,8 @@ namespace vantrel::update {
 
 namespace {
 
-using commands::ArgType;
 using commands::Args;
+using commands::ArgType;
 using commands::CallContext;
 using commands::Json;
 using commands::Kind;

@@ -121,11 +121,12 @@ Status Updater::download(const std::string& label, std::int64_t rid) {
   const auto send = [&](Json payload) { config_.emit(label, "update-download", payload.dump()); };
   DownloadEvents events{
       [&](std::optional<std::uint64_t> length) {
-        send(Json{{"rid", rid},
-                  {"event", "Started"},
-                  {"contentLength", length ? Json(*length) : Json(nullptr)}});
+        send(Json{
+            {"rid", rid}, {"event", "Started"}, {"contentLength", length ? Json(*length) : Json(nullptr)}});
       },
-      [&](std::uint64_t chunk) { send(Json{{"rid", rid}, {"event", "Progress"}, {"chunkLength", chunk}}); }};
+      [&](std::uint64_t chunk) {
+        send(Json{{"rid", rid}, {"event", "Progress"}, {"chunkLength", chunk}});
+      }};
   if (auto done = download_file(release.url, package, release.size, events, cancellable_); !done) {
     return done.error();
   }
@@ -157,7 +158,8 @@ Status Updater::install(const std::string& label, std::int64_t rid) {
   // Checked again right before it is unpacked: the file waited in a folder of the user's.
   auto key = parse_public_key(config_.public_key);
   if (!key) return key.error();
-  if (auto verified = verify_file(key.value(), release.signature, package); !verified) return verified.error();
+  if (auto verified = verify_file(key.value(), release.signature, package); !verified)
+    return verified.error();
   auto executable = config_.executable();
   if (!executable) return executable.error();
   auto installation = find_installation(executable.value());
