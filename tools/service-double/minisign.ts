@@ -1,6 +1,13 @@
 // Minisign keys and signatures (the hashed "ED" form) made with Node's own crypto: the double signs
 // update packages with them, and the test build is configured with a public key made here.
-import { createHash, createPrivateKey, generateKeyPairSync, randomBytes, sign, type KeyObject } from 'node:crypto';
+import {
+  createHash,
+  createPrivateKey,
+  generateKeyPairSync,
+  randomBytes,
+  sign,
+  type KeyObject,
+} from 'node:crypto';
 
 export interface MinisignKey {
   id: Buffer;

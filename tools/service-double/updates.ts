@@ -51,7 +51,13 @@ export class UpdateService {
     const url = new URL(request.url ?? '/', 'http://double.invalid');
     const check = CHECK.exec(url.pathname);
     if (check && request.method === 'GET') {
-      const [, install, target, arch, running] = check as unknown as [string, Install, string, string, string];
+      const [, install, target, arch, running] = check as unknown as [
+        string,
+        Install,
+        string,
+        string,
+        string,
+      ];
       this.checks.push({ install, path: url.pathname.slice(`/${install}/api`.length) + url.search });
       const release = this.latest;
       if (!release || !newer(release.version, running)) {
