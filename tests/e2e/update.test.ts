@@ -9,6 +9,7 @@ import {
   readdirSync,
   readlinkSync,
   symlinkSync,
+  writeFileSync,
 } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
@@ -68,7 +69,11 @@ class Installed {
 
 let installed: Installed;
 
-function publish(version: string, signedBy: MinisignKey | null, extra: { cutAfter?: number } = {}): void {
+function publish(
+  version: string,
+  signedBy: MinisignKey | null,
+  extra: { cutAfter?: number; size?: number } = {},
+): void {
   double.updates.latest = {
     version,
     package: nextPackage,
@@ -79,6 +84,9 @@ function publish(version: string, signedBy: MinisignKey | null, extra: { cutAfte
 }
 
 async function open(): Promise<WebDriverSession> {
+  const settings = join(folders.root, 'config/org.vantrel.Vantrel');
+  mkdirSync(settings, { recursive: true });
+  writeFileSync(join(settings, 'vantrel.lang.json'), '"ru"');
   folders.env.VANTREL_TEST_SERVICE = double.origin;
   session = await WebDriverSession.start({ binary: installed.launcher, env: folders.env });
   await session.waitForBridge();
@@ -191,6 +199,11 @@ describe('the update facility', () => {
       'Обновление подписано чужим ключом: пакет не установлен',
     ],
     ['without a signature', () => publish(NEXT, null), 'У обновления нет подписи: пакет не установлен'],
+    [
+      'whose size is not the one announced',
+      () => publish(NEXT, key, { size: nextPackage.length - 1 }),
+      'Размер обновления не тот',
+    ],
     [
       'cut off in the middle',
       () => publish(NEXT, key, { cutAfter: Math.floor(nextPackage.length / 2) }),
