@@ -108,8 +108,12 @@ Status Updater::download(const std::string& label, std::int64_t rid) {
   }
   const BusyMark busy(mutex_, pending->busy);
 
+  // Nothing is fetched that could not be checked or installed afterwards.
   auto key = parse_public_key(config_.public_key);
   if (!key) return key.error();
+  auto executable = config_.executable();
+  if (!executable) return executable.error();
+  if (auto installation = find_installation(executable.value()); !installation) return installation.error();
   auto folder = config_.download_folder();
   if (!folder) return folder.error();
   std::error_code error;

@@ -83,12 +83,12 @@ function publish(
   };
 }
 
-async function open(): Promise<WebDriverSession> {
+async function open(binary = installed.launcher): Promise<WebDriverSession> {
   const settings = join(folders.root, 'config/org.vantrel.Vantrel');
   mkdirSync(settings, { recursive: true });
   writeFileSync(join(settings, 'vantrel.lang.json'), '"ru"');
   folders.env.VANTREL_TEST_SERVICE = double.origin;
-  session = await WebDriverSession.start({ binary: installed.launcher, env: folders.env });
+  session = await WebDriverSession.start({ binary, env: folders.env });
   await session.waitForBridge();
   // The banner's own check at start comes first.
   await waitFor(() => double.updates.checks.length > 0, 'the check at start');
@@ -220,6 +220,21 @@ describe('the update facility', () => {
     expect(installed.entries()).toEqual([RUNNING, 'current']);
     expect(installed.link('current')).toBe(RUNNING);
     expect(leftovers()).toEqual([]);
+  });
+});
+
+describe('a copy that runs from its build folder', () => {
+  it('downloads nothing, since it could not install it', async () => {
+    const page = await open(programBinary);
+    publish(NEXT, key);
+    const offer = (await page.invoke('update_check')).ok as { rid: number };
+    const download = await downloadWithEvents(page, offer.rid);
+    expect(download.error).toBe(
+      'Эта копия программы запущена не из установки и сама не обновляется: поставьте её из архива ' +
+        'с сайта или через make install',
+    );
+    expect(download.events).toEqual([]);
+    expect(double.updates.downloads).toEqual([]);
   });
 });
 
