@@ -2,7 +2,9 @@
 # make test  - install that and the test tools, build, run every C++ and UI test
 # make bench - benchmarks, printed as tables
 # make lint  - clang-format check, ESLint, Prettier, type check
-.PHONY: run test bench lint deps deps-test build build-test test-cpp test-ui test-e2e format
+# make install [PREFIX=~/.local], make uninstall, make package [UPDATE_SECRET_KEY=minisign.key]
+.PHONY: run test bench lint deps deps-test build build-test test-cpp test-ui test-e2e format \
+        install uninstall package
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
@@ -34,6 +36,28 @@ build: deps $(RELEASE_DIR)/CMakeCache.txt
 
 run: build
 	GDK_BACKEND=x11 ./$(RELEASE_DIR)/vantrel
+
+# Installing: one version folder staged by CMake, put under PREFIX by its own install script.
+PREFIX ?= $(HOME)/.local
+STAGE_DIR := build/stage
+stage: build
+	rm -rf $(STAGE_DIR)
+	cmake --install $(RELEASE_DIR) --prefix $(STAGE_DIR)/vantrel-$$(cat $(RELEASE_DIR)/version.txt)
+
+install: stage
+	PREFIX="$(PREFIX)" $(STAGE_DIR)/vantrel-*/install
+
+uninstall:
+	PREFIX="$(PREFIX)" packaging/install --uninstall
+
+# The release tarball (also the update package); signed with minisign when a secret key is given.
+package: stage
+	tar -czf build/vantrel-$$(cat $(RELEASE_DIR)/version.txt)-linux-x86_64.tar.gz -C $(STAGE_DIR) \
+	    --owner=0 --group=0 --numeric-owner vantrel-$$(cat $(RELEASE_DIR)/version.txt)
+	@if [ -n "$(UPDATE_SECRET_KEY)" ]; then \
+	  minisign -S -s "$(UPDATE_SECRET_KEY)" -m build/vantrel-$$(cat $(RELEASE_DIR)/version.txt)-linux-x86_64.tar.gz; \
+	fi
+	@ls -l build/vantrel-*-linux-x86_64.tar.gz*
 
 build-test: deps-test $(TEST_DIR)/CMakeCache.txt
 	cmake --build $(TEST_DIR) -j $(JOBS)

@@ -34,7 +34,9 @@
 #include "shell/service_sites.h"
 #include "shell/shell.h"
 #include "store/token_vault.h"
+#include "update/update_commands.h"
 #include "util/callback_guard.h"
+#include "util/version.h"
 #include "util/worker_pool.h"
 #include "windows/window_commands.h"
 
@@ -60,6 +62,7 @@ struct Program {
   std::unique_ptr<commands::Dispatcher> dispatcher;
   std::unique_ptr<shell::Shell> shell;
   std::unique_ptr<platform::Tray> tray;
+  std::shared_ptr<update::Updater> updater;
 };
 
 void quit(Program& program) {
@@ -104,6 +107,37 @@ Status setup(Program& program) {
   return success();
 }
 
+// The updater asks the update endpoints of the two sites; a test service stands in for both.
+std::shared_ptr<update::Updater> make_updater(Program& program) {
+  const shell::ServiceSites& sites = shell::service_sites();
+  constexpr const char* kPath = "/api/app/update/{{target}}/{{arch}}/{{current_version}}";
+  update::UpdaterConfig config{
+      .endpoint_templates = {sites.ru + kPath, sites.intl + kPath},
+      .public_key = VANTREL_UPDATE_PUBLIC_KEY,
+      .current_version = std::string(program_version()),
+      .target = "linux",
+      .arch = "x86_64",
+      .allowed_url = [](const std::string& url) -> Status {
+        auto allowed = shell::allowed_address(shell::service_sites(), url);
+        if (!allowed) return Error{fmt::format("Пакет обновления вне сайтов сервиса: {}", url)};
+        return success();
+      },
+      .download_folder = []() -> Result<std::filesystem::path> {
+        auto logs = platform::log_folder();
+        if (!logs) return logs.error();
+        return logs.value().parent_path() / "updates";
+      },
+      .executable = platform::executable_path,
+      .emit =
+          [&program](const std::string& label, const std::string& event, const std::string& payload) {
+            shell::post_to_main([&program, label, event, payload] {
+              if (program.shell) program.shell->send_to(label, event, payload, "");
+            });
+          },
+  };
+  return std::make_shared<update::Updater>(std::move(config));
+}
+
 void build_commands(Program& program) {
   commands::Executors executors{shell::post_to_main, &program.workers, &program.blocking, &program.ordered};
   program.dispatcher = std::make_unique<commands::Dispatcher>(std::move(executors));
@@ -129,6 +163,8 @@ void build_commands(Program& program) {
        }});
   game::add_game_commands(*program.dispatcher);
   memory::add_memory_commands(*program.dispatcher);
+  program.updater = make_updater(program);
+  update::add_update_commands(*program.dispatcher, program.updater);
 }
 
 void activate(Program& program) {
@@ -193,6 +229,10 @@ int run(int argc, char** argv) {
   Program program;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == kAutomationFlag) program.automation = true;
+    if (std::string_view(argv[i]) == "--version") {
+      std::printf("%.*s\n", static_cast<int>(program_version().size()), program_version().data());
+      return 0;
+    }
   }
   program.application.reset(gtk_application_new(platform::kAppIdentifier, G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(program.application.get(), "activate", G_CALLBACK(on_activate), &program);
@@ -201,6 +241,7 @@ int run(int argc, char** argv) {
   char* own_argv[] = {argv[0], nullptr};
   const int status = g_application_run(G_APPLICATION(program.application.get()), 1, own_argv);
 
+  if (program.updater) program.updater->shutdown();
   program.tray.reset();
   program.shell.reset();
   g_signal_handlers_disconnect_by_data(program.application.get(), &program);
@@ -213,7 +254,10 @@ int run(int argc, char** argv) {
     return 1;
   }
   if (program.restart_requested) {
-    auto restarted = platform::restart_self(program.automation ? kAutomationFlag : nullptr);
+    // After an update the new version starts; otherwise this one again.
+    const auto next = program.updater ? program.updater->restart_into() : std::nullopt;
+    const char* flag = program.automation ? kAutomationFlag : nullptr;
+    auto restarted = next ? platform::restart_as(*next, flag) : platform::restart_self(flag);
     log::write_log("exit", fmt::format("перезапуск не удался: {}", restarted.error().text));
     return 1;
   }

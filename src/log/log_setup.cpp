@@ -9,6 +9,7 @@
 #include "log/program_log.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "util/version.h"
 
 namespace vantrel::log {
 
@@ -65,7 +66,7 @@ bool start_program_log() {
   }
   const bool crashed = prepared.value();
   set_log_folder(folder.value());
-  write_log("start", fmt::format("Vantrel {}, {} {}{}", VANTREL_VERSION, kOs, kArch,
+  write_log("start", fmt::format("Vantrel {}, {} {}{}", program_version(), kOs, kArch,
                                  crashed ? ", прошлый запуск закрылся не штатно" : ""));
   return crashed;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/linux/glib_ptr.h"
 #include "util/callback_guard.h"
+#include "util/version.h"
 
 namespace vantrel::shell {
 
@@ -194,7 +195,7 @@ void HttpClient::State::sent(const std::shared_ptr<Call>& call, GBytesPtr bytes,
 
 HttpClient::HttpClient(ServiceSites sites) : state_(std::make_shared<State>()) {
   state_->sites = std::move(sites);
-  const std::string agent = fmt::format("Vantrel/{}", VANTREL_VERSION);
+  const std::string agent = fmt::format("Vantrel/{}", program_version());
   state_->session.reset(
       soup_session_new_with_options("user-agent", agent.c_str(), "timeout", kIoTimeoutSeconds, nullptr));
 }

@@ -7,6 +7,7 @@
 #include "shell/http_client.h"
 #include "shell/service_sites.h"
 #include "shell/url_opener.h"
+#include "util/version.h"
 
 namespace vantrel::shell {
 
@@ -33,7 +34,7 @@ HttpClient& http_client() {
 
 bool is_service_message(std::string_view kind) {
   return kind == "service-sites" || kind == "http" || kind == "http-cancel" || kind == "open-url" ||
-         kind == "clipboard-write";
+         kind == "clipboard-write" || kind == "app-version";
 }
 
 void handle_service_message(const std::string& label, const Json& message,
@@ -42,6 +43,8 @@ void handle_service_message(const std::string& label, const Json& message,
   if (kind == "service-sites") {
     const ServiceSites& sites = service_sites();
     reply(Json{{"ru", sites.ru}, {"intl", sites.intl}});
+  } else if (kind == "app-version") {
+    reply(Json(std::string(program_version())));
   } else if (kind == "http") {
     http_client().send(label, message, std::move(reply));
   } else if (kind == "http-cancel") {

@@ -99,11 +99,22 @@ interface Sent {
   args?: Record<string, unknown>;
 }
 
+/**
+ * What the stand-in back end answers: commands by name (a command set to "hold" never answers) and the
+ * shell's messages by kind; and what local storage holds when the document starts.
+ */
+interface Backend {
+  answers?: Record<string, unknown>;
+  storage?: Record<string, string>;
+}
+
 /** Opens a document as the program's window `label` would, with the back end's channel recorded. */
-async function open(file: string, label: string, language: string): Promise<Page> {
+async function open(file: string, label: string, language: string, backend: Backend = {}): Promise<Page> {
   const page = await context.newPage();
   await page.addInitScript(
-    ({ label, language }) => {
+    ({ label, language, backend }) => {
+      for (const [key, value] of Object.entries(backend.storage ?? {})) localStorage.setItem(key, value);
+      const answers = backend.answers ?? {};
       const host = window as unknown as Record<string, unknown>;
       Object.defineProperty(window, '__VANTREL_LABEL__', { value: label, writable: false });
       host.__VANTREL_LANG__ = language;
@@ -115,8 +126,11 @@ async function open(file: string, label: string, language: string): Promise<Page
         messageHandlers: {
           vantrel: {
             async postMessage(message: string) {
-              sent.push(JSON.parse(message));
-              return null;
+              const parsed = JSON.parse(message) as { kind: string; name?: string };
+              sent.push(parsed);
+              const answer = answers[parsed.name ?? parsed.kind];
+              if (answer === 'hold') return new Promise(() => {});
+              return answer === undefined ? null : JSON.stringify(answer);
             },
           },
         },
@@ -125,7 +139,7 @@ async function open(file: string, label: string, language: string): Promise<Page
         violations.push(`${event.violatedDirective} ${event.blockedURI}`),
       );
     },
-    { label, language },
+    { label, language, backend },
   );
   await page.goto(`${origin}/${file}`);
   await page.waitForSelector('#app > *');
@@ -231,5 +245,74 @@ describe('documents in the browser', { timeout: 60_000 }, () => {
       text: expect.stringMatching(/^необработанное обещание: Error: отказ\n/),
     });
     await page.close();
+  });
+});
+
+describe('update banner in the main window', { timeout: 60_000 }, () => {
+  const ru = catalogues.ru.update;
+  const offer = { rid: 3, currentVersion: '0.1.0', version: '0.2.0', body: 'Быстрее', rawJson: {} };
+  const deliver = (page: Page, payload: unknown) =>
+    page.evaluate(
+      (payload) =>
+        (window as unknown as { __vantrelEvent: (e: string, p: unknown, s: string) => void }).__vantrelEvent(
+          'update-download',
+          payload,
+          '',
+        ),
+      payload,
+    );
+
+  /** Opens the main window after an update to 0.2.0 that did not take, with 0.2.0 offered again. */
+  async function openWithOffer(): Promise<Page> {
+    const page = await open('index.html', 'main', 'ru', {
+      answers: { 'app-version': '0.1.0', update_check: offer, update_download: 'hold' },
+      storage: { 'vantrel.update.pending': '0.2.0' },
+    });
+    await page.waitForSelector('[data-test=update-banner]');
+    return page;
+  }
+
+  it('says the last update did not take, shows the offer with its notes and installs only on request', async () => {
+    const page = await openWithOffer();
+    expect(await page.textContent('[data-test=update-result]')).toContain(
+      'Обновление до 0.2.0 не установилось — стоит 0.1.0',
+    );
+    expect(await page.textContent('.update-banner .title')).toBe('Вышла новая версия 0.2.0');
+    expect(await page.textContent('.update-banner .notes')).toBe('Что нового: Быстрее');
+    expect(await page.textContent('.update-banner .next-launch')).toBe(ru.nextLaunch);
+    expect(await commandArgs(page, 'update_download')).toEqual([]);
+    expect(await page.evaluate(() => localStorage.getItem('vantrel.update.pending'))).toBeNull();
+
+    await page.click('[data-test=update-install]');
+    await page.waitForSelector('[data-test=update-progress]');
+    expect(await commandArgs(page, 'update_download')).toEqual([{ rid: 3 }]);
+    expect(await violations(page)).toEqual([]);
+    await page.close();
+  });
+
+  it('without a length shows the size and a running bar; with one, 90% when all is downloaded', async () => {
+    const page = await openWithOffer();
+    await page.click('[data-test=update-install]');
+    await page.waitForSelector('[data-test=update-progress]');
+    await deliver(page, { rid: 3, event: 'Started', contentLength: null });
+    await deliver(page, { rid: 3, event: 'Progress', chunkLength: 3 * 1048576 });
+    await page.waitForFunction(
+      () => document.querySelector('[data-test=update-done]')?.textContent === '3,0 МБ',
+    );
+    expect(await page.getAttribute('.update-banner .bar', 'class')).toContain('indeterminate');
+    expect(await page.textContent('[data-test=update-rate]')).toBe(ru.downloadingShort);
+    await page.close();
+
+    const counted = await openWithOffer();
+    await counted.click('[data-test=update-install]');
+    await counted.waitForSelector('[data-test=update-progress]');
+    await deliver(counted, { rid: 3, event: 'Started', contentLength: 2 * 1048576 });
+    await deliver(counted, { rid: 3, event: 'Progress', chunkLength: 2 * 1048576 });
+    await counted.waitForFunction(
+      () => document.querySelector('[data-test=update-done]')?.textContent === '90%',
+    );
+    expect(await counted.getAttribute('.update-banner .fill', 'style')).toContain('width: 90%');
+    expect(await counted.textContent('[data-test=update-rate]')).toContain('2,0 МБ из 2,0 МБ');
+    await counted.close();
   });
 });

@@ -7,7 +7,7 @@ import { startServiceDouble, type ServiceDouble } from './server';
 let double: ServiceDouble;
 
 beforeAll(async () => {
-  double = await startServiceDouble({ linkStartsPerMinute: 3, latestVersion: '0.2.0' });
+  double = await startServiceDouble({ linkStartsPerMinute: 3 });
 });
 afterAll(() => double.close());
 
@@ -150,12 +150,23 @@ describe('the service double', () => {
         .toString(),
     ).toBe('PNG');
 
+    double.updates.latest = {
+      version: '0.2.0',
+      package: Buffer.from('package'),
+      signature: '',
+      notes: 'Fixes and improvements.',
+    };
     const update = (version: string) =>
       fetch(`${double.site('intl')}/api/app/update/linux/x86_64/${version}?lang=en`);
     expect((await update('0.2.0')).status).toBe(204);
     expect(await (await update('0.1.9')).json()).toMatchObject({
       version: '0.2.0',
       body: 'Fixes and improvements.',
+      size: 7,
     });
+    expect(double.updates.checks.map((check) => check.path)).toEqual([
+      '/app/update/linux/x86_64/0.2.0?lang=en',
+      '/app/update/linux/x86_64/0.1.9?lang=en',
+    ]);
   });
 });

@@ -1,14 +1,20 @@
 // Runs the service double for a demo:
-//   npx tsx tools/service-double/main.ts [--port 8765] [--latest 0.2.0] [--fault none|slow|down|wrong]
-// then start the program with VANTREL_TEST_SERVICE set to the origin it prints.
+//   npx tsx tools/service-double/main.ts [--port 8765] [--fault none|slow|down|wrong]
+//       [--package vantrel-0.2.0-linux-x86_64.tar.gz --version 0.2.0 --update-key build/test/test-update-key/secret.key]
+// then start the program with VANTREL_TEST_SERVICE set to the origin it prints. With a package, the
+// update endpoint offers it, signed with the given key (the test build's own by default).
+import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 import { DOCUMENT_FAULTS, type DocumentFault } from './documents';
+import { importKey, signature } from './minisign';
 import { startServiceDouble } from './server';
 
 const { values } = parseArgs({
   options: {
     port: { type: 'string', default: '8765' },
-    latest: { type: 'string', default: '0.2.0' },
+    package: { type: 'string' },
+    version: { type: 'string', default: '0.2.0' },
+    'update-key': { type: 'string', default: 'build/test/test-update-key/secret.key' },
     quiet: { type: 'boolean', default: false },
     // How the statistics packs, card base and feature switches answer: none, slow, down or wrong.
     fault: { type: 'string', default: 'none' },
@@ -17,12 +23,17 @@ const { values } = parseArgs({
 
 const double = await startServiceDouble({
   port: Number(values.port),
-  latestVersion: values.latest,
   fault: (DOCUMENT_FAULTS as readonly string[]).includes(values.fault)
     ? (values.fault as DocumentFault)
     : 'none',
   log: values.quiet ? undefined : (line) => console.log(`${new Date().toISOString()} ${line}`),
 });
+if (values.package) {
+  const bytes = readFileSync(values.package);
+  const key = importKey(readFileSync(values['update-key'], 'utf8'));
+  double.updates.latest = { version: values.version, package: bytes, signature: signature(key, bytes) };
+  console.log(`offering ${values.package} as version ${values.version}`);
+}
 console.log(`service double on ${double.origin} (sites ${double.site('ru')} and ${double.site('intl')})`);
 console.log(`switch the cached documents: curl -X POST ${double.origin}/double/fault/{none,slow,down,wrong}`);
 console.log(`publish a new statistics pack: curl -X POST ${double.origin}/double/publish-pack`);

@@ -4,9 +4,10 @@
 import { randomBytes, randomUUID } from 'node:crypto';
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { USERS, lobbyRatings, mulliganAnswer, updateManifest, type Install, type Lang } from './fixtures';
+import { USERS, lobbyRatings, mulliganAnswer, type Install, type Lang } from './fixtures';
 import { CachedDocuments, type DocumentFault } from './documents';
 import { picture } from './images';
+import { UpdateService } from './updates';
 
 export interface DoubleOptions {
   /** 0 (default) picks a free port. */
@@ -16,8 +17,6 @@ export interface DoubleOptions {
   linkTtlMs?: number;
   /** Codes one install hands out per minute before it answers 429. */
   linkStartsPerMinute?: number;
-  /** The release the update endpoint offers to older versions. */
-  latestVersion?: string;
   /** Called with one line per request (the demo prints them). */
   log?: (line: string) => void;
   /** How the cached documents answer at start (see `documents`). */
@@ -83,18 +82,11 @@ button{font:16px sans-serif;background:#cf9d2c;color:#15110a;border:0;border-rad
 
 const escapeHtml = (text: string) => text.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 
-function newer(offered: string, running: string): boolean {
-  const parts = (version: string) => version.split(/[.-]/).map((part) => Number.parseInt(part, 10) || 0);
-  const [a, b] = [parts(offered), parts(running)];
-  for (let i = 0; i < Math.max(a.length, b.length); i += 1) {
-    if ((a[i] ?? 0) !== (b[i] ?? 0)) return (a[i] ?? 0) > (b[i] ?? 0);
-  }
-  return false;
-}
-
 export class ServiceDouble {
   /** Every API request, in order. */
   readonly requests: RecordedRequest[] = [];
+  /** Update manifests and packages (updates.ts). */
+  readonly updates = new UpdateService(() => this.origin);
   /** Feature switches served by "/app/flags" (names of switched-off features). */
   disabled: string[] = [];
   /** The statistics packs, card base and feature switches, with the switch that makes them fail. */
@@ -122,7 +114,6 @@ export class ServiceDouble {
       host: '127.0.0.1',
       linkTtlMs: 10 * 60_000,
       linkStartsPerMinute: 5,
-      latestVersion: '0.2.0',
       ...options,
     };
     this.documents.fault = options.fault ?? 'none';
@@ -193,6 +184,10 @@ export class ServiceDouble {
   }
 
   private async handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
+    if (this.updates.serve(request, response)) {
+      this.options.log?.(`${response.statusCode} ${request.method} ${request.url}`);
+      return;
+    }
     let answer: Answer;
     try {
       answer = await this.route(request);
@@ -375,12 +370,6 @@ export class ServiceDouble {
       if (!/^[\w-]+(\.(jpg|png))?$/.test(name)) return json(404, { message: say(install, 'notFound') });
       const wide = image[1] === 'tiles' ? [160, 32] : image[1] === 'renders' ? [140, 212] : [64, 64];
       return { status: 200, type: 'image/png', body: picture(name.replace(/\.\w+$/, ''), wide[0], wide[1]) };
-    }
-    const update = /^\/app\/update\/([\w-]+)\/([\w-]+)\/([\w.+-]+)$/.exec(path);
-    if (update) {
-      const [, target, arch, running] = update as unknown as [string, string, string, string];
-      if (!newer(this.options.latestVersion, running)) return { status: 204 };
-      return json(200, updateManifest(this.options.latestVersion, target, arch, this.origin, install, lang));
     }
     return json(404, { message: say(install, 'notFound') });
   }

@@ -54,6 +54,27 @@ interface Command<Args, Result> {
 const command = <Args extends object, Result>(result: Check<Result>): Command<Args, Result> => ({ result });
 
 type Empty = Record<string, never>;
+
+/** A newer release the updater found: its handle for download and install, and the service's manifest. */
+export interface UpdateOffer {
+  rid: number;
+  currentVersion: string;
+  version: string;
+  date?: string;
+  body?: string;
+  rawJson: Record<string, unknown>;
+}
+const updateOffer = check<UpdateOffer>(
+  '{rid, currentVersion, version, rawJson}',
+  (v) =>
+    isRecord(v) &&
+    count(v.rid) &&
+    text(v.currentVersion) &&
+    text(v.version) &&
+    (v.date === undefined || text(v.date)) &&
+    (v.body === undefined || text(v.body)) &&
+    isRecord(v.rawJson),
+);
 type LogChunk = { text: string; offset: number; reset: boolean };
 
 /** Every command of the back end (src/**\/*_commands.cpp), with its arguments and its answer. */
@@ -91,6 +112,11 @@ export const COMMANDS = {
   feedback_logs: command<{ powerLog?: string | null }, { name: string; text: string }[]>(
     listOf(record({ name: text, text })),
   ),
+
+  update_check: command<{ intl?: boolean; lang?: string | null }, UpdateOffer | null>(nullable(updateOffer)),
+  update_download: command<{ rid: number }, null>(nothing),
+  update_install: command<{ rid: number }, null>(nothing),
+  update_release: command<{ rid: number }, null>(nothing),
 
   memory_set_enabled: command<{ enabled: boolean }, null>(nothing),
   memory_game_covers: command<Empty, unknown>(json),

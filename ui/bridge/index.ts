@@ -93,3 +93,8 @@ export async function exitProgram(code = 0): Promise<void> {
 export async function restartProgram(): Promise<void> {
   await wire().post({ kind: 'restart' });
 }
+
+/** The running program's version ("0.1.0"). */
+export async function programVersion(): Promise<string> {
+  return String(await wire().post({ kind: 'app-version' }));
+}

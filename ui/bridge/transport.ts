@@ -11,7 +11,8 @@ export type BridgeMessage =
   | { kind: 'http'; id: string; method: string; url: string; headers: Record<string, string>; body?: string }
   | { kind: 'http-cancel'; id: string }
   | { kind: 'open-url'; url: string }
-  | { kind: 'clipboard-write'; text: string };
+  | { kind: 'clipboard-write'; text: string }
+  | { kind: 'app-version' };
 
 export type EventSink = (event: string, payload: unknown, sender: string) => void;
 
