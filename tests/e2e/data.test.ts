@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { startServiceDouble, type ServiceDouble } from '../../tools/service-double/server';
 import { WebDriverSession } from './webdriver';
-import { UserFolders, killPrograms, programBinary, waitFor } from './program';
+import { UserFolders, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
 
 let folders: UserFolders;
 let double: ServiceDouble;
@@ -137,29 +137,9 @@ describe('the cached service documents in the program', () => {
 });
 
 describe('the overlay settings in two documents', () => {
-  /** The driver's handles of the documents named by their window labels. */
-  async function documents(page: WebDriverSession, labels: string[]): Promise<Map<string, string>> {
-    const found = new Map<string, string>();
-    await waitFor(
-      async () => {
-        for (const handle of await page.windowHandles()) {
-          if ([...found.values()].includes(handle)) continue;
-          await page.switchToWindow(handle);
-          const label = await page.execute<string | null>(
-            'return typeof window.__vantrelData === "object" ? window.__vantrel.windowLabel() : null;',
-          );
-          if (label !== null && labels.includes(label)) found.set(label, handle);
-        }
-        return labels.every((label) => found.has(label));
-      },
-      `the documents ${labels.join(', ')}`,
-    );
-    return found;
-  }
-
   it('reach the other window when changed in one, and follow the service switches', async () => {
     const page = await open('ru');
-    const handles = await documents(page, ['main', 'lobby']);
+    const handles = await documentsByLabel(page, ['main', 'lobby'], '__vantrelData');
     const inWindow = async <T>(label: string, expression: string) => {
       await page.switchToWindow(handles.get(label)!);
       return inDocument<T>(page, expression);

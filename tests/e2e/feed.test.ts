@@ -9,7 +9,7 @@ import type { FinishedBgGame } from '../../ui/game/bg/bg-types';
 import { logLines } from '../../ui/game/fixtures/bg/logs';
 import { LogFollower, type FeedOptions } from '../../ui/game/feed/log-follower';
 import type { LogSource } from '../../ui/game/feed/log-source';
-import { UserFolders, killPrograms, programBinary, waitFor } from './program';
+import { UserFolders, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
 import { WebDriverSession } from './webdriver';
 import { LaidOutPrefix } from './laid-out-prefix';
 
@@ -134,26 +134,6 @@ interface Shown {
   error: string;
 }
 
-/** The driver's handle of each overlay document named by its window label. */
-async function overlayDocuments(page: WebDriverSession, labels: string[]): Promise<Map<string, string>> {
-  const found = new Map<string, string>();
-  await waitFor(
-    async () => {
-      for (const handle of await page.windowHandles()) {
-        if ([...found.values()].includes(handle)) continue;
-        await page.switchToWindow(handle);
-        const label = await page.execute<string | null>(
-          'return typeof window.__vantrelFeed === "object" ? window.__vantrel.windowLabel() : null;',
-        );
-        if (label !== null && labels.includes(label)) found.set(label, handle);
-      }
-      return labels.every((label) => found.has(label));
-    },
-    `the overlay documents ${labels.join(', ')}`,
-  );
-  return found;
-}
-
 describe("the overlays' shared feed in the program", () => {
   it('parses once for the overlay documents, which all see its values, and goes on when the driving one leaves', async () => {
     const folder = wine.logFolder('Hearthstone_2024_05_17_20_15_33', { 'Power.log': GAME_START });
@@ -161,7 +141,7 @@ describe("the overlays' shared feed in the program", () => {
     session = await WebDriverSession.start({ binary: programBinary, env: wine.env(folders.env) });
     await session.waitForBridge();
     const page = session;
-    const documents = await overlayDocuments(page, ['overlay', 'lobby']);
+    const documents = await documentsByLabel(page, ['overlay', 'lobby'], '__vantrelFeed');
     const [first, second] = [documents.get('overlay')!, documents.get('lobby')!];
 
     const inDocument = async <T>(handle: string, script: string): Promise<T> => {

@@ -3,6 +3,7 @@ import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import type { WebDriverSession } from './webdriver';
 
 export const repoRoot = resolve(import.meta.dirname, '../..');
 export const programBinary = resolve(process.env.VANTREL_BIN ?? join(repoRoot, 'build/test/vantrel'));
@@ -21,6 +22,33 @@ export async function waitFor<T>(check: () => T | Promise<T>, what: string, time
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await sleep(50);
   }
+}
+
+/**
+ * The driver's handle of each document named by its window label, among those that have set the global
+ * `ready` (a document's start is over once its module has put that global on the window).
+ */
+export async function documentsByLabel(
+  page: WebDriverSession,
+  labels: string[],
+  ready: string,
+): Promise<Map<string, string>> {
+  const found = new Map<string, string>();
+  await waitFor(
+    async () => {
+      for (const handle of await page.windowHandles()) {
+        if ([...found.values()].includes(handle)) continue;
+        await page.switchToWindow(handle);
+        const label = await page.execute<string | null>(
+          `return typeof window.${ready} === "object" ? window.__vantrel.windowLabel() : null;`,
+        );
+        if (label !== null && labels.includes(label)) found.set(label, handle);
+      }
+      return labels.every((label) => found.has(label));
+    },
+    `the documents ${labels.join(', ')}`,
+  );
+  return found;
 }
 
 /** Per-user folders of one test; `env` is the environment the program runs in. */
