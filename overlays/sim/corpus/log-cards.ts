@@ -6,37 +6,30 @@ import type { PackCard } from '../cards';
 const CREATE = /(?:FULL_ENTITY - Creating ID=\d+|SHOW_ENTITY - Updating Entity=.*?) CardID=(\S+)/;
 const TAG = /^\s*tag=(\S+) value=(\S*)/;
 
-/** Mechanics the simulator reads from a card: its keywords, and the flags of effects it may have. */
-export const CARD_MECHANICS = [
-  'TAUNT',
-  'DIVINE_SHIELD',
-  'REBORN',
-  'VENOMOUS',
-  'POISONOUS',
-  'WINDFURY',
-  'STEALTH',
+/** The keywords a card is created with (its effects are the table's business). */
+const KEYWORD_LIST = ['TAUNT', 'DIVINE_SHIELD', 'REBORN', 'VENOMOUS', 'POISONOUS', 'WINDFURY', 'STEALTH'];
+const KEYWORDS = new Set(KEYWORD_LIST);
+
+/** Card flags of effects that act in combat (start-of-combat effects are over when the snapshot is taken). */
+export const COMBAT_EFFECT_FLAGS = [
   'DEATHRATTLE',
-  'BATTLECRY',
   'TRIGGER_VISUAL',
   'AURA',
   'ADJACENT_BUFF',
   'OVERKILL',
   'AVENGE',
   'FRENZY',
-  'START_OF_COMBAT',
   'BACON_RALLY',
-  'MAGNETIC',
 ];
 
-const KEYWORDS = new Set([
-  'TAUNT',
-  'DIVINE_SHIELD',
-  'REBORN',
-  'VENOMOUS',
-  'POISONOUS',
-  'WINDFURY',
-  'STEALTH',
-]);
+/** Mechanics the simulator reads from a card: its keywords, and the flags of effects it may have. */
+export const CARD_MECHANICS = [
+  ...KEYWORD_LIST,
+  ...COMBAT_EFFECT_FLAGS,
+  'BATTLECRY',
+  'START_OF_COMBAT',
+  'MAGNETIC',
+];
 
 interface Creation {
   attack: number;

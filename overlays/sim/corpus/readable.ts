@@ -6,18 +6,7 @@ import { effectTables } from '../effect-table';
 import type { EffectTables } from '../effects';
 import { countUnknownEffects } from '../unknown-effects';
 import type { CorpusCombat } from './extract';
-
-/** Card flags of effects that act in combat (start-of-combat effects are over when the snapshot is taken). */
-const COMBAT_EFFECTS = [
-  'DEATHRATTLE',
-  'TRIGGER_VISUAL',
-  'AURA',
-  'ADJACENT_BUFF',
-  'OVERKILL',
-  'AVENGE',
-  'FRENZY',
-  'BACON_RALLY',
-];
+import { COMBAT_EFFECT_FLAGS } from './log-cards';
 
 export type Unreadable =
   | { reason: 'board over the limit' }
@@ -50,7 +39,7 @@ export function unreadable(
     const card = lookup.get(cardId);
     if (!card) return { reason: 'card not in the log', cardId };
     if (tables.cards.has(cardId)) continue;
-    if (card.mechanics.some((mechanic) => COMBAT_EFFECTS.includes(mechanic)))
+    if (card.mechanics.some((mechanic) => COMBAT_EFFECT_FLAGS.includes(mechanic)))
       return { reason: 'effect not in the table', cardId };
   }
   const count = countUnknownEffects(combat.snapshot, pools, tables);
