@@ -11,7 +11,7 @@ namespace vantrel::testing {
 // and waited for, or ended, by the destructor.
 class ChildProcess {
  public:
-  ChildProcess(const std::filesystem::path& executable, const std::wstring& arguments);
+  ChildProcess(const std::filesystem::path& executable, const std::wstring& arguments = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

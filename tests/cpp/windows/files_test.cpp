@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -133,15 +134,23 @@ class WatchedFolder {
         started.set_value(watcher.error());
         return;
       }
-      watcher_ = watcher.value().get();
+      {
+        const std::lock_guard lock(watcher_mutex_);
+        watcher_ = watcher.value().get();
+      }
       started.set_value(success());
       watcher.value()->run();
+      const std::lock_guard lock(watcher_mutex_);
+      watcher_ = nullptr;
     });
     const Status status = started.get_future().get();
     EXPECT_TRUE(status) << (status ? "" : status.error().text);
   }
   ~WatchedFolder() {
-    if (watcher_ != nullptr) watcher_->stop();
+    {
+      const std::lock_guard lock(watcher_mutex_);
+      if (watcher_ != nullptr) watcher_->stop();
+    }
     thread_.join();
   }
 
@@ -158,7 +167,8 @@ class WatchedFolder {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<FolderEvent> events_;
-  std::atomic<FolderWatcher*> watcher_{nullptr};
+  std::mutex watcher_mutex_;
+  FolderWatcher* watcher_ = nullptr;  // while it runs
   std::thread thread_;
 };
 
@@ -167,7 +177,7 @@ TEST(WindowsFolderWatcher, ReportsCreationChangeRenameAndRemoval) {
   WatchedFolder watched(folder.path());
   write_file(folder / "log.config", "a");
   EXPECT_TRUE(watched.saw(FolderEvent::Kind::created, {"log.config"}));
-  append_to_file(folder / "log.config", "b");
+  ASSERT_TRUE(append_to_file(folder / "log.config", "b"));
   EXPECT_TRUE(watched.saw(FolderEvent::Kind::modified, {"log.config"}));
   ASSERT_NE(MoveFileExW((folder / "log.config").c_str(), (folder / "renamed.config").c_str(), 0), 0);
   EXPECT_TRUE(watched.saw(FolderEvent::Kind::modified, {"log.config", "renamed.config"}));
@@ -189,6 +199,8 @@ TEST(WindowsFolders, ProgramFoldersAreTheUsersKnownFolders) {
   EXPECT_EQ(data.value().filename(), kAppIdentifier);
   EXPECT_EQ(settings_folder().value(), data.value());
   // The system's own variables name the same folders.
+  ASSERT_NE(std::getenv("LOCALAPPDATA"), nullptr);
+  ASSERT_NE(std::getenv("APPDATA"), nullptr);
   EXPECT_TRUE(std::filesystem::path(std::getenv("LOCALAPPDATA")) / kAppIdentifier / "logs" == log.value())
       << log.value();
   EXPECT_TRUE(std::filesystem::path(std::getenv("APPDATA")) / kAppIdentifier == data.value()) << data.value();

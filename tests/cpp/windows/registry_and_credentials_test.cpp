@@ -85,14 +85,14 @@ TEST(WindowsRegistry, TheUninstallEntryNamesTheGameFolder) {
   const std::wstring location = install.path().wstring() + L"\\";
   MachineKey key(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Hearthstone");
 
+  testing::write_file(install / "marker", "");
   key.set(L"InstallLocation", REG_SZ, bytes_of(location + std::wstring(1, L'\0')));
   const auto folder = game::registered_game_folder();
   ASSERT_TRUE(folder.has_value());
-  EXPECT_TRUE(std::filesystem::equivalent(*folder, install.path())) << *folder;
+  EXPECT_TRUE(std::filesystem::exists(*folder / "marker")) << *folder;
 
   // A file in the folder's place is no install.
-  key.set(L"InstallLocation", REG_SZ, bytes_of((install.path() / L"file.txt").wstring()));
-  testing::write_file(install / "file.txt", "x");
+  key.set(L"InstallLocation", REG_SZ, bytes_of((install.path() / L"marker").wstring()));
   EXPECT_FALSE(game::registered_game_folder().has_value());
   // Nor is a value of another type.
   key.set(L"InstallLocation", REG_BINARY, bytes_of(location));

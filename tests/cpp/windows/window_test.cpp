@@ -74,7 +74,7 @@ TEST(WindowsDesktop, TheGameWindowIsFoundByClassAndExactTitle) {
 
   vantrel::testing::TempDir folder;
   std::filesystem::copy_file(testing::own_folder() / "Hearthstone.exe", folder / "Hearthstone.exe");
-  ChildProcess game(folder / "Hearthstone.exe", L"");
+  ChildProcess game(folder / "Hearthstone.exe");
   game.read_until("ready ");
 
   auto found = find_game_window();
@@ -106,7 +106,7 @@ TEST(WindowsDesktop, TheGameWindowIsFoundByClassAndExactTitle) {
 TEST(WindowsDesktop, TheClientAreaIsInPhysicalPixelsWhateverTheCallersAwareness) {
   vantrel::testing::TempDir folder;
   std::filesystem::copy_file(testing::own_folder() / "Hearthstone.exe", folder / "Hearthstone.exe");
-  ChildProcess game(folder / "Hearthstone.exe", L"");
+  ChildProcess game(folder / "Hearthstone.exe");
   game.read_until("ready ");
   const ScreenRect physical = rect_of(game);
 
@@ -124,7 +124,7 @@ TEST(WindowsDesktop, TheClientAreaIsInPhysicalPixelsWhateverTheCallersAwareness)
 TEST(WindowsDesktop, StackingOrderAndFocusFollowTheSystem) {
   vantrel::testing::TempDir folder;
   std::filesystem::copy_file(testing::own_folder() / "Hearthstone.exe", folder / "Hearthstone.exe");
-  ChildProcess game(folder / "Hearthstone.exe", L"");
+  ChildProcess game(folder / "Hearthstone.exe");
   game.read_until("ready ");
   const auto found = find_game_window();
   ASSERT_TRUE(found.has_value());
