@@ -3,13 +3,15 @@
 # make bench - benchmarks, printed as tables
 # make lint  - clang-format check, ESLint, Prettier, type check
 # make install [PREFIX=~/.local], make uninstall, make package [UPDATE_SECRET_KEY=minisign.key]
+# make windows-test - cross-build the Windows platform layer and its tests with MinGW-w64, run them under Wine
 .PHONY: run test bench lint deps deps-test build build-test test-cpp test-ui test-e2e format \
-        install uninstall package
+        install uninstall package windows-test
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+WINDOWS_DIR := build/windows
 CPP_SOURCES = $(shell git ls-files '*.cpp' '*.h')
 
 # The project's own Node.js, put there by tools/install-node only when the system's is missing or too old
@@ -72,7 +74,17 @@ test-ui: deps-test
 test-e2e: build-test
 	./tools/test-session npx vitest run --config tests/e2e/vitest.config.ts
 
-test: test-cpp test-ui test-e2e
+test: test-cpp test-ui test-e2e windows-test
+
+# The Windows build: its own CMake entry (cmake/windows), compiled by MinGW-w64, tested under Wine in a
+# prefix made for the run; the window tests need the session's display.
+$(WINDOWS_DIR)/CMakeCache.txt:
+	cmake -S cmake/windows -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Debug $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+windows-test: deps-test $(WINDOWS_DIR)/CMakeCache.txt
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	./tools/test-session ./tools/wine-tests $(WINDOWS_DIR) -j $(JOBS)
 
 bench: deps-test $(BENCH_DIR)/CMakeCache.txt
 	cmake --build $(BENCH_DIR) -j $(JOBS)

@@ -6,7 +6,7 @@
 
 namespace vantrel::platform {
 
-// A top-level window of the desktop (an X11 window id on Linux).
+// A top-level window of the desktop (an X11 window id on Linux, a window handle on Windows).
 using NativeWindow = std::uint64_t;
 
 struct ScreenRect {
@@ -22,8 +22,9 @@ struct GameWindow {
   std::optional<ScreenRect> client;  // the client area on the screen; nullopt when it cannot be read
 };
 
-// The game's window: class "hearthstone.exe" (any case) and title exactly "Hearthstone". Must be called
-// on the thread that runs the windows.
+// The game's window, titled exactly "Hearthstone": of class "UnityWndClass" on Windows; under Wine on X11
+// the window whose class names "hearthstone.exe" (any case). Its client area is in physical pixels. Must be
+// called on the thread that runs the windows.
 std::optional<GameWindow> find_game_window();
 
 // Whether the window that has the keyboard focus is `game` or one of `own` (or inside one of them).

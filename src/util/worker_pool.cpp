@@ -7,14 +7,17 @@ namespace vantrel {
 WorkerPool::WorkerPool(std::size_t threads) {
   threads_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) {
-    threads_.emplace_back([this](std::stop_token stop) { run(stop); });
+    threads_.emplace_back([this] { run(); });
   }
 }
 
 WorkerPool::~WorkerPool() {
-  for (auto& thread : threads_) thread.request_stop();
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
   wake_.notify_all();
-  threads_.clear();  // joins
+  for (auto& thread : threads_) thread.join();
 }
 
 void WorkerPool::submit(std::function<void()> job) {
@@ -25,12 +28,13 @@ void WorkerPool::submit(std::function<void()> job) {
   wake_.notify_one();
 }
 
-void WorkerPool::run(std::stop_token stop) {
+void WorkerPool::run() {
   for (;;) {
     std::function<void()> job;
     {
       std::unique_lock lock(mutex_);
-      if (!wake_.wait(lock, stop, [this] { return !jobs_.empty(); })) return;
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }

@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -24,12 +23,15 @@ class WorkerPool {
   void submit(std::function<void()> job);
 
  private:
-  void run(std::stop_token stop);
+  void run();
 
+  // A plain flag under the mutex rather than the threads' stop tokens: with the MinGW-w64 threads a stop
+  // request could miss a worker that was just going to wait, and the destructor's join then never ended.
   std::mutex mutex_;
-  std::condition_variable_any wake_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
   std::deque<std::function<void()>> jobs_;
-  std::vector<std::jthread> threads_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace vantrel

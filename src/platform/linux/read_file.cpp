@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -72,12 +71,6 @@ Result<std::optional<ReadFile>> ReadFile::open(const std::filesystem::path& path
   return std::optional<ReadFile>(ReadFile(std::make_unique<Handle>(Handle{std::move(fd)})));
 }
 
-Result<std::uint64_t> ReadFile::size() const {
-  auto stamped = stamp();
-  if (!stamped) return stamped.error();
-  return stamped.value().size;
-}
-
 Result<FileStamp> ReadFile::stamp() const {
   struct stat status {};
   if (::fstat(handle_->fd.get(), &status) != 0) return system_error(errno);
@@ -98,28 +91,6 @@ Result<std::size_t> ReadFile::read_at(std::uint64_t offset, std::span<char> into
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) return system_error(errno);
   }
-}
-
-Result<std::string> ReadFile::read_all(std::uint64_t limit) const {
-  const Error too_long{"файл больше " + std::to_string(limit) + " байт"};
-  auto length = size();
-  if (!length) return length.error();
-  if (length.value() > limit) return too_long;
-  // One byte more than allowed is asked for, so that a file that grew meanwhile is noticed.
-  std::string data(static_cast<std::size_t>(length.value()) + 1, '\0');
-  std::size_t done = 0;
-  for (;;) {
-    if (done == data.size()) {
-      if (data.size() > limit) return too_long;
-      data.resize(std::min<std::uint64_t>(limit + 1, data.size() * 2));
-    }
-    auto got = read_at(done, std::span(data.data() + done, data.size() - done));
-    if (!got) return got.error();
-    if (got.value() == 0) break;
-    done += got.value();
-  }
-  data.resize(done);
-  return data;
 }
 
 }  // namespace vantrel::platform

@@ -12,6 +12,7 @@
 #include "platform/linux/folder_without_links.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/linux/write_all.h"
+#include "platform/portable/still_as_read.h"
 
 namespace vantrel::platform {
 
@@ -64,29 +65,7 @@ class TemporaryFile {
   UniqueFd fd_;
 };
 
-// Whether `path` still holds what was read from it (nullopt: it still does not exist).
-bool still_as_read(const std::filesystem::path& path, const std::optional<ReadSnapshot>& was) {
-  auto now = ReadFile::open(path);
-  if (!now) return false;  // a link or another kind of file was put there
-  if (!now.value() || !was) return !now.value() && !was;
-  auto stamp = now.value()->stamp();
-  if (!stamp || stamp.value() != was->stamp) return false;
-  auto content = now.value()->read_all(was->content.size());
-  return content && content.value() == was->content;
-}
-
 }  // namespace
-
-Result<std::optional<ReadSnapshot>> read_snapshot(const std::filesystem::path& path, std::uint64_t limit) {
-  auto opened = ReadFile::open(path);
-  if (!opened) return opened.error();
-  if (!opened.value()) return std::optional<ReadSnapshot>{};
-  auto stamp = opened.value()->stamp();
-  if (!stamp) return stamp.error();
-  auto content = opened.value()->read_all(limit);
-  if (!content) return content.error();
-  return std::optional<ReadSnapshot>(ReadSnapshot{stamp.value(), std::move(content.value())});
-}
 
 Result<Replacement> replace_file_if_unchanged(const std::filesystem::path& path,
                                               const std::optional<ReadSnapshot>& was, std::string_view data) {
@@ -102,7 +81,7 @@ Result<Replacement> replace_file_if_unchanged(const std::filesystem::path& path,
   if (auto written = write_all(temporary.value().fd(), data); !written) return written.error();
   if (::fsync(temporary.value().fd()) != 0) return system_error(errno);
 
-  if (!still_as_read(path, was)) return Replacement::changed_meanwhile;
+  if (!portable::still_as_read(path, was)) return Replacement::changed_meanwhile;
   const int dir = folder.value().get();
   const char* from = temporary.value().name().c_str();
   // A file that appeared since it was found missing is not replaced either.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -11,10 +12,19 @@ namespace vantrel::testing {
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
  public:
+  // A new name made of random digits: created by this call, never one that was there before.
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto candidate = base / ("vantrel-test-" + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) {
+        path_ = std::move(candidate);
+        return;
+      }
+    }
+    std::abort();
   }
   ~TempDir() {
     std::error_code ec;
@@ -42,10 +52,14 @@ class ScopedEnv {
 
  private:
   void apply(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    _putenv_s(name_, value ? value->c_str() : "");  // an empty value removes the variable there
+#else
     if (value)
       setenv(name_, value->c_str(), 1);
     else
       unsetenv(name_);
+#endif
   }
   const char* name_;
   std::optional<std::string> old_;

@@ -1,0 +1,1 @@
+// Only here to carry the precompiled headers that the other targets reuse.
