@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "child_process.h"
+#include "platform/process_control.h"
 #include "platform/process_memory.h"
 #include "platform/processes.h"
 #include "support/temp_dir.h"
@@ -74,6 +75,14 @@ TEST(WindowsProcesses, ImagePathIsTheFullPathOfTheRunningExecutable) {
   const auto other = process_image_path(game.game.pid(), "other.exe");
   ASSERT_TRUE(std::holds_alternative<ProcessFailure>(other));
   EXPECT_EQ(std::get<1>(other).step, ProcessFailure::Step::query_image);
+}
+
+TEST(WindowsProcesses, OwnExecutableIsTheImageOfThisProcess) {
+  const auto own = executable_path();
+  ASSERT_TRUE(own) << own.error().text;
+  const auto image = process_image_path(GetCurrentProcessId(), own.value().filename().string());
+  ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(image)) << std::get<1>(image).description;
+  EXPECT_TRUE(std::filesystem::equivalent(own.value(), std::get<0>(image))) << own.value();
 }
 
 TEST(WindowsProcesses, AProcessThatDoesNotExistCannotBeOpened) {
