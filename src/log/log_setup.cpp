@@ -17,7 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(_WIN32)
+constexpr const char* kOs = "windows";
+#else
 constexpr const char* kOs = "linux";
+#endif
 #if defined(__x86_64__)
 constexpr const char* kArch = "x86_64";
 #elif defined(__aarch64__)
