@@ -40,10 +40,7 @@ function coverReads() {
 }
 
 let bridge: BridgeDouble;
-const logged = () =>
-  bridge.sent.flatMap((message) =>
-    message.kind === 'invoke' && message.name === 'app_log' ? [message.args] : [],
-  );
+const logged = () => bridge.argsOf('app_log');
 
 beforeEach(() => {
   vi.useFakeTimers();

@@ -12,6 +12,8 @@ export interface BridgeDouble {
   handle(name: string, handler: CommandHandler): void;
   /** Delivers an event to the document as if the back end or another window sent it. */
   deliver(event: string, payload: unknown, sender?: string): void;
+  /** The arguments of every call of command `name`, in order. */
+  argsOf(name: string): Record<string, unknown>[];
 }
 
 export function installBridgeDouble(
@@ -48,5 +50,7 @@ export function installBridgeDouble(
     sent,
     handle: (name, handler) => void handlers.set(name, handler),
     deliver: (event, payload, sender = 'main') => sink(event, payload, sender),
+    argsOf: (name) =>
+      sent.flatMap((message) => (message.kind === 'invoke' && message.name === name ? [message.args] : [])),
   };
 }
