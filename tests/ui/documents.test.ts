@@ -1,5 +1,5 @@
 // Both documents, built as the program embeds them, in a real browser under the program's content
-// security policy: language, fonts, tray labels and error logging.
+// security policy: language, fonts, tray labels, error logging and the overlay's transparency.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
@@ -31,6 +31,9 @@ const TYPES: Record<string, string> = {
 let workDir: string;
 let server: Server;
 let origin: string;
+/** The same documents with failing overlay screens registered (tests/ui/fixtures/failing-screens.ts). */
+let failingServer: Server;
+let failingOrigin: string;
 let context: BrowserContext;
 
 function serve(root: string): Server {
@@ -49,14 +52,14 @@ function serve(root: string): Server {
   });
 }
 
-beforeAll(async () => {
-  workDir = mkdtempSync(join(tmpdir(), 'vantrel-documents-'));
-  const dist = join(workDir, 'dist');
+/** Builds the documents into `dist` with the given extra arguments of `vite build`. */
+function buildDocuments(dist: string, extra: string[] = []): void {
   const build = spawnSync(
     process.execPath,
     [
       join(repo, 'node_modules/vite/bin/vite.js'),
       'build',
+      ...extra,
       '--outDir',
       dist,
       '--emptyOutDir',
@@ -66,10 +69,20 @@ beforeAll(async () => {
     { cwd: repo, encoding: 'utf8' },
   );
   if (build.status !== 0) throw new Error(`vite build failed:\n${build.stderr}${build.stdout}`);
+}
 
-  server = serve(dist);
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+async function listen(root: string): Promise<[Server, string]> {
+  const started = serve(root);
+  await new Promise<void>((resolve) => started.listen(0, '127.0.0.1', resolve));
+  return [started, `http://127.0.0.1:${(started.address() as AddressInfo).port}`];
+}
+
+beforeAll(async () => {
+  workDir = mkdtempSync(join(tmpdir(), 'vantrel-documents-'));
+  buildDocuments(join(workDir, 'dist'));
+  buildDocuments(join(workDir, 'failing'), ['--config', 'tests/ui/fixtures/failing-screens.config.ts']);
+  [server, origin] = await listen(join(workDir, 'dist'));
+  [failingServer, failingOrigin] = await listen(join(workDir, 'failing'));
 
   context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
     executablePath: '/usr/bin/chromium',
@@ -90,6 +103,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await context?.close();
   await new Promise((resolve) => server?.close(resolve));
+  await new Promise((resolve) => failingServer?.close(resolve));
   if (workDir) rmSync(workDir, { recursive: true, force: true });
 });
 
@@ -108,8 +122,17 @@ interface Backend {
   storage?: Record<string, string>;
 }
 
-/** Opens a document as the program's window `label` would, with the back end's channel recorded. */
-async function open(file: string, label: string, language: string, backend: Backend = {}): Promise<Page> {
+/**
+ * Opens a document as the program's window `label` would, with the back end's channel recorded, and waits
+ * until the document has mounted its app.
+ */
+async function open(
+  file: string,
+  label: string,
+  language: string,
+  backend: Backend = {},
+  from = origin,
+): Promise<Page> {
   const page = await context.newPage();
   await page.addInitScript(
     ({ label, language, backend }) => {
@@ -141,8 +164,10 @@ async function open(file: string, label: string, language: string, backend: Back
     },
     { label, language, backend },
   );
-  await page.goto(`${origin}/${file}`);
-  await page.waitForSelector('#app > *');
+  await page.goto(`${from}/${file}`);
+  await page.waitForFunction(
+    () => document.querySelector('#app') && '__vue_app__' in document.querySelector('#app')!,
+  );
   await page.evaluate(() => document.fonts.ready.then(() => undefined));
   return page;
 }
@@ -214,16 +239,6 @@ describe('documents in the browser', { timeout: 60_000 }, () => {
     await page.close();
   });
 
-  it('overlay window: transparent, titled by its label in its language', async () => {
-    const page = await open('overlay.html', 'lobby', 'es');
-    expect(await page.getAttribute('html', 'lang')).toBe('es');
-    expect(await page.textContent('.overlay-title')).toBe(catalogues.es.windows.lobby);
-    expect(await bodyBackground(page)).toBe('rgba(0, 0, 0, 0)');
-    expect(await commandArgs(page, 'tray_texts')).toEqual([]);
-    expect(await violations(page)).toEqual([]);
-    await page.close();
-  });
-
   it('logs uncaught errors and unhandled rejections to the program log', async () => {
     const page = await open('overlay.html', 'combat', 'ru');
     await page.evaluate(() => {
@@ -245,6 +260,102 @@ describe('documents in the browser', { timeout: 60_000 }, () => {
       text: expect.stringMatching(/^необработанное обещание: Error: отказ\n/),
     });
     await page.close();
+  });
+});
+
+/** What the page paints with the browser's own background left out: an empty page paints nothing. */
+const paint = (page: Page) => page.screenshot({ omitBackground: true });
+
+async function emptyPaint(): Promise<Buffer> {
+  const page = await context.newPage();
+  await page.setContent('<!doctype html><html><body></body></html>');
+  const shot = await paint(page);
+  await page.close();
+  return shot;
+}
+
+/** The overlay's root and body: background, margin and overflow, and what #app holds. */
+const pageFrame = (page: Page) =>
+  page.evaluate(() => ({
+    frame: [document.documentElement, document.body].map((element) => {
+      const style = getComputedStyle(element);
+      return `${style.backgroundColor} ${style.margin} ${style.overflow}`;
+    }),
+    app: document.querySelector('#app')?.children.length ?? null,
+  }));
+
+/** The program log's error lines (the service data's retries are warnings, the stand-in has no service). */
+const errorLines = async (page: Page) =>
+  (await commandArgs(page, 'app_log')).filter((line) => line?.level === 'error');
+
+const EMPTY_AND_CLEAR = { frame: Array(2).fill('rgba(0, 0, 0, 0) 0px hidden'), app: 0 };
+
+describe('the overlay document', { timeout: 60_000 }, () => {
+  it.each([
+    ['notes', 'es'],
+    ['buff-', 'ru'],
+  ])('a window labelled "%s" mounts nothing and stays transparent', async (label, language) => {
+    const page = await open('overlay.html', label, language);
+    expect(await page.getAttribute('html', 'lang')).toBe(language);
+    expect(await pageFrame(page)).toEqual(EMPTY_AND_CLEAR);
+    expect((await paint(page)).equals(await emptyPaint())).toBe(true);
+    expect(await errorLines(page)).toEqual([]);
+    expect(await violations(page)).toEqual([]);
+    await page.close();
+  });
+
+  it('without its script and styles the window is still transparent, without margin or scroll bars', async () => {
+    const page = await context.newPage();
+    await page.route(/\.(js|css)$/, (route) => route.abort());
+    await page.goto(`${origin}/overlay.html`);
+    expect(await pageFrame(page)).toEqual(EMPTY_AND_CLEAR);
+    expect((await paint(page)).equals(await emptyPaint())).toBe(true);
+    await page.close();
+  });
+
+  it.each([
+    ['combat', 'экран не собрался'],
+    ['history', 'экран не нарисовался'],
+    ['turn', 'код экрана не загрузился'],
+  ])('a screen that fails (%s) is logged and leaves the window empty', async (label, message) => {
+    const page = await open('overlay.html', label, 'ru', {}, failingOrigin);
+    await page.waitForFunction(() =>
+      (window as unknown as { __sent: Sent[] }).__sent.some(
+        (m) => m.name === 'app_log' && m.args?.level === 'error',
+      ),
+    );
+    expect(await errorLines(page)).toEqual([
+      { level: 'error', text: expect.stringContaining(`${message} (`) },
+    ]);
+    expect(await pageFrame(page)).toEqual(EMPTY_AND_CLEAR);
+    expect((await paint(page)).equals(await emptyPaint())).toBe(true);
+    await page.close();
+  });
+
+  it('fades to 30 % while the opponent board strip shows; the strip itself does not fade', async () => {
+    const shown = (page: Page, value: boolean) =>
+      page.evaluate(
+        (value) =>
+          (
+            window as unknown as { __vantrelEvent: (e: string, p: unknown, s: string) => void }
+          ).__vantrelEvent('oppboard-shown', value, 'oppboard'),
+        value,
+      );
+    const opacity = (page: Page) => page.evaluate(() => getComputedStyle(document.documentElement).opacity);
+    const lobby = await open('overlay.html', 'lobby', 'ru');
+    const strip = await open('overlay.html', 'oppboard', 'ru');
+    const seen: string[][] = [];
+    for (const value of [true, false]) {
+      await shown(lobby, value);
+      await shown(strip, value);
+      seen.push([await opacity(lobby), await opacity(strip)]);
+    }
+    expect(seen).toEqual([
+      ['0.3', '1'],
+      ['1', '1'],
+    ]);
+    await lobby.close();
+    await strip.close();
   });
 });
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { overlayScreenFor, registerOverlayScreen } from './overlay-screens';
+import { hasOverlayScreen, overlayScreenFor, registerOverlayScreen } from './overlay-screens';
 
 describe('overlay screens', () => {
   it('finds a screen by exact label before a label prefix', () => {
@@ -15,5 +15,17 @@ describe('overlay screens', () => {
     expect(overlayScreenFor('buff-elemental-tavern')).toBe(elemental);
     expect(overlayScreenFor('buff-tavern')).toBe(lobby);
     expect(overlayScreenFor('history')).toBeUndefined();
+  });
+
+  it('only the overlay windows and the run-time buff windows have a screen', () => {
+    const labels = ['overlay', 'board', 'damage-opponent', 'buff-beetle', 'buff-', 'main', 'notes', 'Lobby'];
+    expect(labels.map(hasOverlayScreen)).toEqual([true, true, true, true, false, false, false, false]);
+    registerOverlayScreen('notes', async () => ({ default: {} }));
+    registerOverlayScreen('*', async () => ({ default: {} }));
+    expect([overlayScreenFor('notes'), overlayScreenFor('main'), overlayScreenFor('buff-')]).toEqual([
+      undefined,
+      undefined,
+      undefined,
+    ]);
   });
 });

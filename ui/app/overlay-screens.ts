@@ -13,7 +13,26 @@ export function registerOverlayScreen(label: string, load: ScreenLoader): void {
   else exact.set(label, load);
 }
 
+/** The labels that have a screen: the program's fixed overlay windows and the run-time "buff-<kind>" ones. */
+const SCREEN_LABELS = new Set([
+  'overlay',
+  'board',
+  'lobby',
+  'history',
+  'combat',
+  'oppboard',
+  'turn',
+  'damage-me',
+  'damage-opponent',
+]);
+
+export function hasOverlayScreen(label: string): boolean {
+  return SCREEN_LABELS.has(label) || (label.startsWith('buff-') && label.length > 'buff-'.length);
+}
+
+/** The registered screen of `label`; none for a label that is not an overlay window's. */
 export function overlayScreenFor(label: string): ScreenLoader | undefined {
+  if (!hasOverlayScreen(label)) return undefined;
   const screen = exact.get(label);
   if (screen) return screen;
   let best: [string, ScreenLoader] | undefined;
