@@ -31,9 +31,9 @@ const TYPES: Record<string, string> = {
 let workDir: string;
 let server: Server;
 let origin: string;
-/** The same documents with failing overlay screens registered (tests/ui/fixtures/failing-screens.ts). */
-let failingServer: Server;
-let failingOrigin: string;
+/** The same documents with test overlay screens registered (tests/ui/fixtures/test-screens.ts). */
+let fixtureServer: Server;
+let fixtureOrigin: string;
 let context: BrowserContext;
 
 function serve(root: string): Server {
@@ -80,9 +80,9 @@ async function listen(root: string): Promise<[Server, string]> {
 beforeAll(async () => {
   workDir = mkdtempSync(join(tmpdir(), 'vantrel-documents-'));
   buildDocuments(join(workDir, 'dist'));
-  buildDocuments(join(workDir, 'failing'), ['--config', 'tests/ui/fixtures/failing-screens.config.ts']);
+  buildDocuments(join(workDir, 'fixture'), ['--config', 'tests/ui/fixtures/test-screens.config.ts']);
   [server, origin] = await listen(join(workDir, 'dist'));
-  [failingServer, failingOrigin] = await listen(join(workDir, 'failing'));
+  [fixtureServer, fixtureOrigin] = await listen(join(workDir, 'fixture'));
 
   context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
     executablePath: '/usr/bin/chromium',
@@ -103,7 +103,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await context?.close();
   await new Promise((resolve) => server?.close(resolve));
-  await new Promise((resolve) => failingServer?.close(resolve));
+  await new Promise((resolve) => fixtureServer?.close(resolve));
   if (workDir) rmSync(workDir, { recursive: true, force: true });
 });
 
@@ -111,6 +111,9 @@ interface Sent {
   kind: string;
   name?: string;
   args?: Record<string, unknown>;
+  /** A window operation's name and argument. */
+  op?: string;
+  focusable?: boolean;
 }
 
 /**
@@ -318,7 +321,7 @@ describe('the overlay document', { timeout: 60_000 }, () => {
     ['history', 'экран не нарисовался'],
     ['turn', 'код экрана не загрузился'],
   ])('a screen that fails (%s) is logged and leaves the window empty', async (label, message) => {
-    const page = await open('overlay.html', label, 'ru', {}, failingOrigin);
+    const page = await open('overlay.html', label, 'ru', {}, fixtureOrigin);
     await page.waitForFunction(() =>
       (window as unknown as { __sent: Sent[] }).__sent.some(
         (m) => m.name === 'app_log' && m.args?.level === 'error',
@@ -329,6 +332,69 @@ describe('the overlay document', { timeout: 60_000 }, () => {
     ]);
     expect(await pageFrame(page)).toEqual(EMPTY_AND_CLEAR);
     expect((await paint(page)).equals(await emptyPaint())).toBe(true);
+    await page.close();
+  });
+
+  it('a card folds its body from its 28-pixel button and keeps the state in local storage', async () => {
+    const storage = { 'vantrel.lobby.collapsed': '1' };
+    const page = await open('overlay.html', 'lobby', 'ru', { storage }, fixtureOrigin);
+    await page.waitForSelector('.overlay-card');
+    const look = () =>
+      page.evaluate(() => ({
+        body: document.querySelector('.card-content')?.textContent ?? null,
+        label: document.querySelector('[data-test=card-toggle]')?.getAttribute('aria-label'),
+        stored: localStorage.getItem('vantrel.lobby.collapsed'),
+      }));
+    const seen = [await look()];
+    await page.click('[data-test=card-toggle]');
+    seen.push(await look());
+    await page.click('[data-test=card-toggle]');
+    seen.push(await look());
+    const ru = catalogues.ru.common;
+    expect(seen).toEqual([
+      { body: null, label: ru.expand, stored: '1' },
+      { body: 'Рейтинги соперников', label: ru.collapse, stored: '0' },
+      { body: null, label: ru.expand, stored: '1' },
+    ]);
+    const size = async (selector: string) => {
+      const box = await page.locator(selector).boundingBox();
+      return [box?.width, box?.height];
+    };
+    expect([await size('.card-icon'), await size('[data-test=card-toggle]')]).toEqual([
+      [22, 22],
+      [28, 28],
+    ]);
+    expect(await page.locator('[data-drag-region]').count()).toBe(1);
+    expect(await page.locator('[data-drag-region] .card-title').textContent()).toBe('Лобби');
+    expect(await violations(page)).toEqual([]);
+    await page.close();
+  });
+
+  it('shows the restart notice, and a text field takes the keyboard on a press and gives it back', async () => {
+    const page = await open(
+      'overlay.html',
+      'overlay',
+      'ru',
+      { answers: { log_config_restart_needed: true } },
+      fixtureOrigin,
+    );
+    await page.waitForSelector('[data-test=game-notice]');
+    expect(await page.textContent('[data-test=game-notice]')).toBe(catalogues.ru.notice.logConfigUpdated);
+    const windowOps = async () =>
+      (await sent(page)).flatMap((message) =>
+        message.kind === 'window' ? [`${message.op} ${message.focusable ?? ''}`.trim()] : [],
+      );
+    await page.click('.search');
+    await page.waitForFunction(() => document.activeElement?.classList.contains('search'));
+    expect(await windowOps()).toEqual(['setFocusable true', 'focus']);
+    await page.evaluate(() => (document.activeElement as HTMLElement).blur());
+    await page.waitForFunction(() =>
+      (window as unknown as { __sent: Sent[] }).__sent.some(
+        (m) => m.kind === 'window' && m.focusable === false,
+      ),
+    );
+    expect(await windowOps()).toEqual(['setFocusable true', 'focus', 'setFocusable false']);
+    expect(await errorLines(page)).toEqual([]);
     await page.close();
   });
 
