@@ -125,11 +125,8 @@ interface Backend {
   storage?: Record<string, string>;
 }
 
-/**
- * Opens a document as the program's window `label` would, with the back end's channel recorded, and waits
- * until the document has mounted its app.
- */
-async function open(
+/** Opens a document as the program's window `label` would, with the back end's channel recorded. */
+async function visit(
   file: string,
   label: string,
   language: string,
@@ -168,6 +165,12 @@ async function open(
     { label, language, backend },
   );
   await page.goto(`${from}/${file}`);
+  return page;
+}
+
+/** Opens a document (see `visit`) and waits until it has mounted its app. */
+async function open(...args: Parameters<typeof visit>): Promise<Page> {
+  const page = await visit(...args);
   await page.waitForFunction(
     () => document.querySelector('#app') && '__vue_app__' in document.querySelector('#app')!,
   );
@@ -332,6 +335,27 @@ describe('the overlay document', { timeout: 60_000 }, () => {
     ]);
     expect(await pageFrame(page)).toEqual(EMPTY_AND_CLEAR);
     expect((await paint(page)).equals(await emptyPaint())).toBe(true);
+    await page.close();
+  });
+
+  it('mounts no screen before the overlay settings have been read', async () => {
+    const page = await visit(
+      'overlay.html',
+      'lobby',
+      'ru',
+      { answers: { store_read: 'hold' } },
+      fixtureOrigin,
+    );
+    await page.waitForFunction(() =>
+      (window as unknown as { __sent: Sent[] }).__sent.some((m) => m.name === 'store_read'),
+    );
+    await page.waitForTimeout(500);
+    expect(
+      await page.evaluate(() => ({
+        mounted: '__vue_app__' in document.querySelector('#app')!,
+        content: document.querySelector('#app')!.innerHTML,
+      })),
+    ).toEqual({ mounted: false, content: '' });
     await page.close();
   });
 
