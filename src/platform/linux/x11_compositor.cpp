@@ -1,10 +1,13 @@
+#include <gdk/gdk.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/compositor.h"
+#include "util/callback_guard.h"
 
 namespace vantrel::platform {
 
@@ -29,6 +32,40 @@ std::optional<bool> compositor_running() {
       &std::free);
   if (!owner) return std::nullopt;
   return owner->owner != XCB_NONE;
+}
+
+namespace {
+
+// GDK itself follows the owner of that selection (an XFixes selection notification) and tells the
+// screen's "composited-changed" signal; no polling.
+class GdkCompositorWatch final : public CompositorWatch {
+ public:
+  GdkCompositorWatch(GdkScreen* screen, std::function<void(bool)> changed)
+      : screen_(screen), changed_(std::move(changed)) {
+    g_signal_connect(screen_, "composited-changed", G_CALLBACK(&GdkCompositorWatch::on_changed), this);
+  }
+  ~GdkCompositorWatch() override { g_signal_handlers_disconnect_by_data(screen_, this); }
+  GdkCompositorWatch(const GdkCompositorWatch&) = delete;
+  GdkCompositorWatch& operator=(const GdkCompositorWatch&) = delete;
+
+ private:
+  static void on_changed(GdkScreen* screen, gpointer data) noexcept {
+    guarded("композитный менеджер", [&] {
+      auto* self = static_cast<GdkCompositorWatch*>(data);
+      self->changed_(gdk_screen_is_composited(screen) != FALSE);
+    });
+  }
+
+  GdkScreen* screen_;  // the display's, alive as long as the display
+  std::function<void(bool)> changed_;
+};
+
+}  // namespace
+
+std::unique_ptr<CompositorWatch> watch_compositor(std::function<void(bool composited)> changed) {
+  GdkScreen* screen = gdk_screen_get_default();
+  if (screen == nullptr) return nullptr;
+  return std::make_unique<GdkCompositorWatch>(screen, std::move(changed));
 }
 
 }  // namespace vantrel::platform

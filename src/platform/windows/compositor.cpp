@@ -13,4 +13,9 @@ std::optional<bool> compositor_running() {
   return enabled != FALSE;
 }
 
+// Nothing to follow: since Windows 8 composition cannot be switched off, and the program needs Windows 10.
+std::unique_ptr<CompositorWatch> watch_compositor(std::function<void(bool)>) {
+  return std::make_unique<CompositorWatch>();
+}
+
 }  // namespace vantrel::platform
