@@ -24,6 +24,7 @@ set(vantrel_core_sources
   src/store/entry_name.cpp
   src/store/settings_store.cpp
   src/store/token_vault.cpp
+  src/windows/compositing.cpp
   src/windows/placement.cpp
   src/util/version.cpp
 )

@@ -7,6 +7,7 @@
 #include "game/log_config.h"
 #include "game/saved_game_folder.h"
 #include "platform/compositor.h"
+#include "windows/compositing.h"
 
 namespace vantrel::game {
 
@@ -20,6 +21,7 @@ struct GameBridge {
   RestartFlag restart;
   // Whether the desktop composites windows, which the overlays need; nullopt when it cannot tell.
   std::function<std::optional<bool>()> compositing = platform::compositor_running;
+  windows::NoCompositingNotice* no_compositing = &windows::no_compositing_notice();
 };
 
 // The process-wide instance, over the remembered game folder of start-up.

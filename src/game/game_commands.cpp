@@ -66,7 +66,7 @@ void add_game_commands(commands::Dispatcher& dispatcher, GameBridge& bridge) {
   dispatcher.add("log_config_ensure", Kind::background, {},
                  [&bridge](const CallContext&, const Args&) -> Result<Json> {
                    LogConfigReport report = ensure_log_config(bridge.discovery, bridge.restart);
-                   if (auto missing = compositor_missing(bridge.compositing))
+                   if (auto missing = compositor_missing(bridge.compositing, *bridge.no_compositing))
                      report.errors.push_back(std::move(*missing));
                    return Json{{"fixed", report.fixed}, {"errors", report.errors}};
                  });

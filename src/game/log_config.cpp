@@ -71,14 +71,11 @@ LogConfigReport ensure_log_config(GameFolderDiscovery& discovery, RestartFlag& r
   return out;
 }
 
-std::optional<std::string> compositor_missing(const std::function<std::optional<bool>()>& compositing) {
+std::optional<std::string> compositor_missing(const std::function<std::optional<bool>()>& compositing,
+                                              windows::NoCompositingNotice& notice) {
   if (compositing() != false) return std::nullopt;
-  log::write_log("log-config",
-                 "на экране нет композитного менеджера окон (владельца выделения _NET_WM_CM_S<экран>): "
-                 "прозрачные оверлеи будут чёрными прямоугольниками");
-  return "Рабочий стол не работает с прозрачными окнами (нет композитинга): оверлеи закроют игру чёрными "
-         "прямоугольниками — включите композитинг в настройках рабочего стола или запустите композитный "
-         "менеджер, например picom";
+  notice.tell();
+  return std::string(windows::kNoCompositingText);
 }
 
 bool restart_needed(const RestartFlag& restart) {

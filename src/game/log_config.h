@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_folder.h"
+#include "windows/compositing.h"
 
 namespace vantrel::game {
 
@@ -35,9 +36,11 @@ struct LogConfigReport {
 // Amends log.config and the game folder's client.config where needed (log_config_ensure).
 LogConfigReport ensure_log_config(GameFolderDiscovery& discovery, RestartFlag& restart);
 
-// The user's text when the desktop does not composite windows, so that the overlays would cover the game
-// with black rectangles; also written to the program log. nullopt when it composites or cannot tell.
-std::optional<std::string> compositor_missing(const std::function<std::optional<bool>()>& compositing);
+// The user's text when the desktop does not composite windows, so that the windows that cover the game
+// stay unshown; `notice` writes it to the program log once per run. nullopt when it composites or cannot
+// tell.
+std::optional<std::string> compositor_missing(const std::function<std::optional<bool>()>& compositing,
+                                              windows::NoCompositingNotice& notice);
 
 // Whether the game that runs now is the one that was running when a settings file was amended.
 bool restart_needed(const RestartFlag& restart);

@@ -125,18 +125,27 @@ TEST_F(GameCommands, LogConfigCommands) {
   EXPECT_EQ(ok("log_config_restart_needed"), false);
 }
 
-TEST_F(GameCommands, ADesktopWithoutCompositingIsToldInTheLogSettingsErrors) {
+TEST_F(GameCommands, ADesktopWithoutCompositingIsToldInTheLogSettingsErrorsAndLoggedOnce) {
   const std::string warning =
-      "Рабочий стол не работает с прозрачными окнами (нет композитинга): оверлеи закроют игру чёрными "
-      "прямоугольниками — включите композитинг в настройках рабочего стола или запустите композитный "
-      "менеджер, например picom";
-  test.bridge.compositing = [] { return std::optional<bool>(false); };
+      "Рабочий стол не работает с прозрачными окнами (нет композитинга): рамки и стол соперника не показаны, "
+      "иначе они закрыли бы игру чёрными прямоугольниками — включите композитинг в настройках рабочего "
+      "стола или запустите композитный менеджер, например picom, и окна появятся сами";
+  windows::NoCompositingNotice notice;
+  test.bridge.no_compositing = &notice;
+  std::optional<bool> composited = false;
+  test.bridge.compositing = [&composited] { return composited; };
   EXPECT_EQ(ok("log_config_ensure")["errors"], Json::array({warning}));
-  EXPECT_NE(
-      read_file(log_folder / log::kLogFileName).find("[log-config] на экране нет композитного менеджера"),
-      std::string::npos);
-  test.bridge.compositing = [] { return std::optional<bool>(); };  // no display to ask
-  EXPECT_EQ(ok("log_config_ensure")["errors"], Json::array());
+  EXPECT_EQ(ok("log_config_ensure")["errors"], Json::array({warning}));  // every check tells the user
+  const std::string log = read_file(log_folder / log::kLogFileName);
+  const std::string line = "[log] на экране нет композитного менеджера окон";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "the log says it once per run:\n"
+                                                                   << log;
+
+  for (const auto answer : {std::optional<bool>(true), std::optional<bool>()}) {  // composites; no display
+    composited = answer;
+    EXPECT_EQ(ok("log_config_ensure")["errors"], Json::array());
+  }
 }
 
 // Files put beside Power.log in place of the game's own: none may hold a command, grow the program or lead
