@@ -24,6 +24,7 @@
 #include "log/log_setup.h"
 #include "log/program_log.h"
 #include "memory/commands/memory_commands.h"
+#include "platform/compositor.h"
 #include "platform/folders.h"
 #include "platform/linux/glib_ptr.h"
 #include "platform/process_control.h"
@@ -38,6 +39,7 @@
 #include "util/callback_guard.h"
 #include "util/version.h"
 #include "util/worker_pool.h"
+#include "windows/compositing.h"
 #include "windows/window_commands.h"
 
 namespace vantrel::app {
@@ -62,6 +64,7 @@ struct Program {
   std::unique_ptr<commands::Dispatcher> dispatcher;
   std::unique_ptr<shell::Shell> shell;
   std::unique_ptr<platform::Tray> tray;
+  std::unique_ptr<platform::CompositorWatch> compositor_watch;
   std::shared_ptr<update::Updater> updater;
 };
 
@@ -138,6 +141,17 @@ std::shared_ptr<update::Updater> make_updater(Program& program) {
   return std::make_shared<update::Updater>(std::move(config));
 }
 
+// Without compositing the windows that cover the game are held back (Shell); they show as soon as a
+// compositing manager takes the screen. The watch stays for the run: showing twice does nothing.
+void follow_compositing(Program& program) {
+  windows::no_compositing_notice().tell();
+  program.compositor_watch = platform::watch_compositor([&program](bool composited) {
+    if (composited && program.shell && program.shell->show_held_back()) {
+      log::write_log("log", "композитный менеджер появился: окна board и oppboard показаны");
+    }
+  });
+}
+
 void build_commands(Program& program) {
   commands::Executors executors{shell::post_to_main, &program.workers, &program.blocking, &program.ordered};
   program.dispatcher = std::make_unique<commands::Dispatcher>(std::move(executors));
@@ -189,6 +203,8 @@ void activate(Program& program) {
   }
   // Read once the program log is open, so that an unreadable language entry is logged in the file.
   options.language_script = load_language_script();
+  options.hold_back_covering = platform::compositor_running() == false;
+  const bool held_back = options.hold_back_covering;
   program.shell =
       std::make_unique<shell::Shell>(program.application.get(), *program.dispatcher, std::move(options));
   program.shell->on_exit_request = [&program](int) { quit(program); };
@@ -197,6 +213,7 @@ void activate(Program& program) {
     quit(program);
   };
   program.shell->create_windows();
+  if (held_back) follow_compositing(program);
   windows::add_window_commands(*program.dispatcher, *program.shell);
   // Steps 10, 11 and 12 need the windows shown; a failure stops the start like any failed setup step.
   const std::function<Status()> window_steps[] = {
@@ -243,6 +260,7 @@ int run(int argc, char** argv) {
 
   if (program.updater) program.updater->shutdown();
   program.tray.reset();
+  program.compositor_watch.reset();
   program.shell.reset();
   g_signal_handlers_disconnect_by_data(program.application.get(), &program);
   program.application.reset();

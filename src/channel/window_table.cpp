@@ -12,11 +12,11 @@ constexpr std::array kWindows{
     WindowSpec{"lobby", "/overlay.html", "Vantrel — рейтинги лобби", 300, 120, true},
     WindowSpec{"history", "/overlay.html", "Vantrel — история игр", 300, 120, true},
     WindowSpec{"combat", "/overlay.html", "Vantrel — бой", 360, 80, true},
-    WindowSpec{"oppboard", "/overlay.html", "Vantrel — стол соперника", 1000, 180, true, true},
+    WindowSpec{"oppboard", "/overlay.html", "Vantrel — стол соперника", 1000, 180, true, true, true},
     WindowSpec{"damage-me", "/overlay.html", "Vantrel — урон моего стола", 120, 48, true},
     WindowSpec{"damage-opponent", "/overlay.html", "Vantrel — урон стола соперника", 120, 48, true},
     WindowSpec{"turn", "/overlay.html", "Vantrel — ход", 120, 48, true},
-    WindowSpec{"board", "/overlay.html", "Vantrel — рамки", 800, 450, true, true},
+    WindowSpec{"board", "/overlay.html", "Vantrel — рамки", 800, 450, true, true, true},
 };
 }  // namespace
 

@@ -14,6 +14,9 @@ struct WindowSpec {
   int height;                  // logical pixels
   bool overlay;                // transparent, frameless, above the game, no taskbar entry, never focused
   bool mouse_through = false;  // clicks pass to the window below
+  // As large as the game, or a wide strip of it: without a compositing manager its transparent pixels
+  // are black, so such a window is shown only while the desktop composites.
+  bool covers_game = false;
 };
 
 // The window set, in creation order.

@@ -182,6 +182,25 @@ void Shell::create_windows() {
   for (const channel::WindowSpec& spec : channel::window_table()) create_view(spec);
 }
 
+bool Shell::show_held_back() {
+  options_.hold_back_covering = false;
+  bool shown = false;
+  for (auto& [label, view] : views_) {
+    if (!view->held_back) continue;
+    view->held_back = false;
+    gtk_widget_show_all(GTK_WIDGET(view->window));
+    shown = true;
+  }
+  if (!shown) return false;
+  if (auto through = let_mouse_through(); !through) log::write_log("log", through.error().text);
+  return true;
+}
+
+bool Shell::held_back(const std::string& label) const {
+  const auto it = views_.find(label);
+  return it != views_.end() && it->second->held_back;
+}
+
 Shell::View& Shell::create_view(const channel::WindowSpec& spec, std::string_view query) {
   auto view = std::make_unique<View>();
   view->label = std::string(spec.label);
@@ -265,7 +284,15 @@ Shell::View& Shell::create_view(const channel::WindowSpec& spec, std::string_vie
     uri += query;
   }
   webkit_web_view_load_uri(view->web_view, uri.c_str());
-  gtk_widget_show_all(GTK_WIDGET(view->window));
+  view->held_back = spec.covers_game && options_.hold_back_covering;
+  if (view->held_back) {
+    // The native window exists (input shape, stacking and the window commands act on it), unmapped; its
+    // document loads and runs all the same.
+    gtk_widget_show(GTK_WIDGET(view->web_view));
+    gtk_widget_realize(GTK_WIDGET(view->window));
+  } else {
+    gtk_widget_show_all(GTK_WIDGET(view->window));
+  }
 
   auto& stored = views_[view->label];
   stored = std::move(view);
@@ -589,14 +616,18 @@ Result<Json> Shell::window_operation(const std::string& label, const channel::Wi
             gtk_window_set_accept_focus(target, focusable.focusable ? TRUE : FALSE);
             return Json(nullptr);
           },
+          // A window held back takes moves and sizes as usual (the toolkit applies them when it shows the
+          // window); focus and drags, which would show it or act on nothing, are skipped. Either way the
+          // document gets the same answer as with a composited desktop.
           [&](const op::Focus&) -> Result<Json> {
-            gtk_window_present(target);
+            if (!held_back(label)) gtk_window_present(target);
             return Json(nullptr);
           },
           [&](const op::Monitors&) -> Result<Json> {
             return monitors_of(gtk_widget_get_display(GTK_WIDGET(target)));
           },
           [&](const op::StartDrag&) -> Result<Json> {
+            if (held_back(label)) return Json(nullptr);
             GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(target));
             int x = 0;
             int y = 0;

@@ -22,6 +22,8 @@ struct ShellOptions {
   bool automation = false;  // let a WebDriver session drive the windows (tests only)
   std::optional<std::string> language_script;
   std::string content_security_policy;
+  // The desktop does not composite: the windows that cover the game wait, unshown (show_held_back).
+  bool hold_back_covering = false;
 };
 
 // The program's windows under WebKitGTK: one web view each, documents from the embedded assets. What
@@ -47,8 +49,11 @@ class Shell final : public windows::WindowHost, private channel::ChannelBackend 
   Status place_overlays_first();
   Status let_mouse_through();
 
-  // Creates and shows every window of the table, in order.
+  // Creates and shows every window of the table, in order; those held back are created unshown.
   void create_windows();
+  // Shows the windows held back and lets the mouse through those that want it. False when none waited.
+  bool show_held_back();
+  bool held_back(const std::string& label) const;
   // Shows the window "main" and gives it the focus.
   void present_main();
   // Removes every document's local storage, files included; `done` runs on the main loop.
@@ -73,6 +78,7 @@ class Shell final : public windows::WindowHost, private channel::ChannelBackend 
     std::string label;
     bool overlay = false;
     bool topmost = false;
+    bool held_back = false;                 // created, not shown until the desktop composites
     std::optional<windows::Rect> geometry;  // last place and size told to the document
     GtkWindow* window = nullptr;            // the toolkit's; it owns the web view
     WebKitWebView* web_view = nullptr;

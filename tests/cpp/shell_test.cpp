@@ -79,5 +79,45 @@ TEST_F(ShellOnDisplay, SignalsAfterTheShellReleasedItsViewsReachNothing) {
   run_pending_sources();
 }
 
+// Without compositing the windows that cover the game exist (the window commands act on them) but stay
+// unshown, whatever is done to them; a compositing manager shows them once.
+TEST_F(ShellOnDisplay, WindowsThatCoverTheGameWaitUnshownForCompositing) {
+  ShellOptions options;
+  options.hold_back_covering = true;
+  auto shell = std::make_unique<Shell>(application.get(), dispatcher, options);
+  shell->create_windows();
+  const auto mapped = [&shell](const char* label) {
+    return gtk_widget_get_mapped(GTK_WIDGET(shell->window(label))) != FALSE;
+  };
+  EXPECT_TRUE(shell->let_mouse_through());
+  for (const char* label : {"board", "oppboard"}) {
+    ASSERT_NE(shell->window(label), nullptr) << label;
+    EXPECT_TRUE(shell->held_back(label)) << label;
+    EXPECT_TRUE(shell->native_window(label).has_value()) << label;
+    EXPECT_TRUE(shell->set_outer_rect(label, {40, 30, 640, 360})) << label;
+    EXPECT_TRUE(shell->put_on_top(label)) << label;
+  }
+  run_pending_sources();
+  for (const char* label : {"board", "oppboard"}) EXPECT_FALSE(mapped(label)) << label;
+  for (const char* label : {"main", "overlay", "turn"}) {
+    EXPECT_TRUE(mapped(label)) << label;
+    EXPECT_FALSE(shell->held_back(label)) << label;
+  }
+
+  EXPECT_TRUE(shell->show_held_back());
+  run_pending_sources();
+  for (const char* label : {"board", "oppboard"}) {
+    EXPECT_TRUE(mapped(label)) << label;
+    EXPECT_FALSE(shell->held_back(label)) << label;
+  }
+  EXPECT_FALSE(shell->show_held_back());  // nothing waits any more
+
+  shell.reset();
+  for (GList* windows = gtk_application_get_windows(application.get()); windows != nullptr;
+       windows = gtk_application_get_windows(application.get()))
+    gtk_widget_destroy(GTK_WIDGET(windows->data));
+  run_pending_sources();
+}
+
 }  // namespace
 }  // namespace vantrel::shell
