@@ -5,7 +5,17 @@ import { copyFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { WebDriverSession } from './webdriver';
-import { NO_COMPOSITOR, UserFolders, killPrograms, programBinary, repoRoot, waitFor } from './program';
+import {
+  NO_COMPOSITOR,
+  NO_COMPOSITOR_LOGGED,
+  UserFolders,
+  killPrograms,
+  occurrences,
+  programBinary,
+  repoRoot,
+  shownText,
+  waitFor,
+} from './program';
 import { LaidOutPrefix } from './laid-out-prefix';
 
 const realLog = join(repoRoot, '../shared/testdata/powerlogs/93227_mercenaries_solo_pvp.power.log');
@@ -117,17 +127,15 @@ describe('the log settings guard', () => {
       window.__vantrel.listen('log-config-fixed', (payload) => window.__events.push(payload));
       return null;`);
 
-    expect(await page.invoke('log_config_restart_needed')).toEqual({ ok: false });
-    // The test display (Xvfb) runs no compositing manager: the settings line says so.
-    expect(await page.invoke('log_config_ensure')).toEqual({
-      ok: {
-        fixed: [wine.logConfig, join(wine.game, 'client.config')],
-        errors: [NO_COMPOSITOR],
-      },
-    });
-    expect(folders.programLog()).toContain('[log-config] на экране нет композитного менеджера окон');
+    // The main window checks the settings as it opens and shows what is wrong: the test display (Xvfb)
+    // runs no compositing manager.
+    await waitFor(async () => (await shownText(page)).includes(NO_COMPOSITOR), 'the log-settings line');
+    for (const file of [wine.logConfig, join(wine.game, 'client.config')])
+      expect(folders.programLog()).toContain(`[log-config] дополнен ${file}\n`);
     expect(await page.invoke('log_config_restart_needed')).toEqual({ ok: true });
     expect(readFileSync(join(wine.game, 'client.config'), 'utf8')).toBe('[Log]\nFileSizeLimit.Int=-1\n');
+    expect(await page.invoke('log_config_ensure')).toEqual({ ok: { fixed: [], errors: [NO_COMPOSITOR] } });
+    expect(occurrences(folders.programLog(), NO_COMPOSITOR_LOGGED)).toBe(1);
 
     const right = readFileSync(wine.logConfig, 'utf8');
     writeFileSync(wine.logConfig, right.replace('[Decks]\nLogLevel=1', '[Decks]\nLogLevel=0'));

@@ -217,6 +217,23 @@ export class StandInGame extends CommandedProcess {
 
 /** The log-settings line under a display with no compositing manager, such as the tests' Xvfb. */
 export const NO_COMPOSITOR =
-  'Рабочий стол не работает с прозрачными окнами (нет композитинга): оверлеи закроют игру чёрными ' +
-  'прямоугольниками — включите композитинг в настройках рабочего стола или запустите композитный ' +
-  'менеджер, например picom';
+  'Рабочий стол не работает с прозрачными окнами (нет композитинга): рамки и стол соперника не показаны, ' +
+  'иначе они закрыли бы игру чёрными прямоугольниками — включите композитинг в настройках рабочего стола ' +
+  'или запустите композитный менеджер, например picom, и окна появятся сами';
+
+/** The program log's line about it, written once per run. */
+export const NO_COMPOSITOR_LOGGED =
+  '[log] на экране нет композитного менеджера окон: прозрачные окна были бы чёрными, поэтому окна board и ' +
+  'oppboard не показаны, пока он не появится\n';
+
+/** How often `text` occurs in `whole`. */
+export const occurrences = (whole: string, text: string): number => whole.split(text).length - 1;
+
+/** The X map state of the top-level window with that title ("IsViewable", "IsUnMapped", …), or null. */
+export function mapState(title: string, env: NodeJS.ProcessEnv = process.env): string | null {
+  const answer = spawnSync('xwininfo', ['-name', title], { env, encoding: 'utf8' });
+  return /Map State: (\w+)/.exec(answer.stdout)?.[1] ?? null;
+}
+
+/** The visible text of the document the driver is on. */
+export const shownText = (page: WebDriverSession) => page.execute<string>('return document.body.innerText;');

@@ -1,7 +1,21 @@
-// The window set and the window commands against a stand-in game window, under Xvfb (no window manager).
+// The window set and the window commands against a stand-in game window, under Xvfb (no window manager,
+// and no compositing manager unless a test starts one).
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { Compositor } from './compositor';
 import { WebDriverSession } from './webdriver';
-import { StandInGame, UserFolders, killPrograms, programBinary, waitFor } from './program';
+import {
+  NO_COMPOSITOR,
+  NO_COMPOSITOR_LOGGED,
+  StandInGame,
+  UserFolders,
+  documentsByLabel,
+  killPrograms,
+  mapState,
+  occurrences,
+  programBinary,
+  shownText,
+  waitFor,
+} from './program';
 
 const overlayTitles = {
   overlay: 'Vantrel — подсказки',
@@ -18,6 +32,7 @@ const overlayTitles = {
 let folders: UserFolders;
 let page: WebDriverSession;
 let game: StandInGame | null = null;
+let compositor: Compositor | null = null;
 
 beforeEach(async () => {
   folders = new UserFolders();
@@ -29,6 +44,8 @@ afterEach(async () => {
   game?.close();
   game = null;
   await page.close();
+  compositor?.stop();
+  compositor = null;
   await killPrograms();
   folders.remove();
 });
@@ -39,6 +56,17 @@ async function startGame(): Promise<StandInGame> {
   await game.send('move 0 0');
   await game.send('resize 1024 768');
   return game;
+}
+
+/** The board and the opponent board cover the game: shown only while the desktop composites. */
+const covering = [overlayTitles.board, overlayTitles.oppboard];
+
+async function startCompositor(): Promise<void> {
+  compositor = await Compositor.start(folders.env);
+  await waitFor(
+    () => covering.every((title) => mapState(title) === 'IsViewable'),
+    'the board windows to show',
+  );
 }
 
 const windowOp = (op: string, args: Record<string, unknown> = {}) =>
@@ -158,6 +186,7 @@ describe('fit_overlay', () => {
 
 describe('raise_overlays and the mouse', () => {
   it('does nothing without a game, lifts overlays above it, and lets clicks through the board', async () => {
+    await startCompositor();
     // A window of the game's class with another title is not the game: nothing moves.
     const probe = new StandInGame(folders.env, ['--title', 'Hearthstone (probe)']);
     try {
@@ -188,5 +217,53 @@ describe('raise_overlays and the mouse', () => {
       'clicked',
     ]);
     expect(await live.send(`click ${overlay.x + 20} ${overlay.y + 20}`)).toEqual(['missed']);
+  });
+});
+
+describe('a desktop without compositing', () => {
+  it('keeps the board windows unshown and says why once, then shows them when a compositing manager starts', async () => {
+    for (const title of covering) expect(mapState(title), title).toBe('IsUnMapped');
+    expect(mapState(overlayTitles.overlay)).toBe('IsViewable');
+    await waitFor(async () => (await shownText(page)).includes(NO_COMPOSITOR), 'the main window to say why');
+
+    // The board's document works its window as usual: answered, and nothing shows.
+    const documents = await documentsByLabel(page, ['main', 'board'], '__vantrel');
+    await page.switchToWindow(documents.get('board')!);
+    expect(await windowOp('setPosition', { x: 40, y: 30 })).toBeNull();
+    expect(await windowOp('setSize', { width: 640, height: 360 })).toBeNull();
+    expect(await windowOp('setFocusable', { focusable: true })).toBeNull();
+    expect(await windowOp('focusWindow')).toBeNull();
+    expect(await windowOp('setFocusable', { focusable: false })).toBeNull();
+    expect(await page.invoke('raise_overlays')).toEqual({ ok: null });
+    await page.switchToWindow(documents.get('main')!);
+    const settingsErrors = async () =>
+      ((await page.invoke('log_config_ensure')).ok as { errors: string[] }).errors;
+    expect(await settingsErrors()).toContain(NO_COMPOSITOR);
+    for (const title of covering) expect(mapState(title), title).toBe('IsUnMapped');
+    expect(occurrences(folders.programLog(), NO_COMPOSITOR_LOGGED)).toBe(1);
+
+    await startCompositor();
+    expect(occurrences(folders.programLog(), 'окна board и oppboard показаны')).toBe(1);
+    expect(occurrences(folders.programLog(), NO_COMPOSITOR_LOGGED)).toBe(1);
+    expect(await settingsErrors()).not.toContain(NO_COMPOSITOR);
+
+    // Shown where its document put it meanwhile (a window of the game's class that is not the game
+    // looks), and clicks still reach the game below it.
+    const probe = new StandInGame(folders.env, ['--title', 'Hearthstone (probe)']);
+    try {
+      await probe.ready();
+      expect(await probe.find(overlayTitles.board)).toEqual({ x: 40, y: 30, width: 640, height: 360 });
+    } finally {
+      probe.close();
+    }
+    const live = await startGame();
+    await live.send('focus');
+    expect(await page.invoke('raise_overlays')).toEqual({ ok: null });
+    const stack = await live.stack();
+    expect(stack.indexOf(overlayTitles.board)).toBeGreaterThan(stack.indexOf('Hearthstone'));
+    const board = (await live.find(overlayTitles.board))!;
+    expect(await live.send(`click ${board.x + board.width - 100} ${board.y + board.height - 50}`)).toEqual([
+      'clicked',
+    ]);
   });
 });

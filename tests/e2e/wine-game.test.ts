@@ -6,7 +6,15 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { expectBattlegroundsGame, expectHub, gameHostBinary, readingCommands, unityHeader } from './hub-game';
-import { NO_COMPOSITOR, StandInGame, UserFolders, killPrograms, programBinary, waitFor } from './program';
+import {
+  NO_COMPOSITOR,
+  StandInGame,
+  UserFolders,
+  killPrograms,
+  programBinary,
+  shownText,
+  waitFor,
+} from './program';
 import { WebDriverSession } from './webdriver';
 import { WineGame, WinePrefix, onDriveZ } from './wine';
 
@@ -82,6 +90,9 @@ afterEach(async () => {
 describe('the program against the game under Wine', () => {
   it('finds its folder, follows its logs, places the overlays over it and reads its memory', async () => {
     const page = await open();
+    // The main window amends the log settings as it opens, before the game runs (so no restart is
+    // needed), and shows that the test display runs no compositing manager.
+    await waitFor(async () => (await shownText(page)).includes(NO_COMPOSITOR), 'the log-settings line');
     // Not running: the folder comes from the uninstall entry in the prefix's registry.
     const earlier = join(wine.game, 'Logs', 'Hearthstone_2024_01_01_10_00_00', 'Power.log');
     expect(await page.invoke('latest_power_log')).toEqual({ ok: earlier });
@@ -112,11 +123,11 @@ describe('the program against the game under Wine', () => {
       'Hearthstone',
       'log.config',
     );
-    expect(await page.invoke('log_config_ensure')).toEqual({
-      // Xvfb runs no compositing manager, which the settings line reports beside the repair.
-      ok: { fixed: [logConfig, join(wine.game, 'client.config')], errors: [NO_COMPOSITOR] },
-    });
-    expect(await page.invoke('log_config_restart_needed')).toEqual({ ok: true });
+    // Amended where the game reads them.
+    for (const file of [logConfig, join(wine.game, 'client.config')])
+      expect(folders.programLog()).toContain(`[log-config] дополнен ${file}\n`);
+    expect(await page.invoke('log_config_ensure')).toEqual({ ok: { fixed: [], errors: [NO_COMPOSITOR] } });
+    expect(await page.invoke('log_config_restart_needed')).toEqual({ ok: false });
 
     // The window as Wine shows it on the X display. Wine leaves the keyboard focus to the window manager,
     // and there is none here: a helper window gives it as one would.
