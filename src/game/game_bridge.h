@@ -21,6 +21,7 @@ struct GameBridge {
   RestartFlag restart;
   // Whether the desktop composites windows, which the overlays need; nullopt when it cannot tell.
   std::function<std::optional<bool>()> compositing = platform::compositor_running;
+  // The run's log line about it, shared with the start-up that holds windows back.
   windows::NoCompositingNotice* no_compositing = &windows::no_compositing_notice();
 };
 
