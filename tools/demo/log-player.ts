@@ -90,7 +90,7 @@ function splitLines(text: string): { text: string; end: string }[] {
 export function recordedGame(name: string, powerLog: string, menu: 'BACON' | 'TOURNAMENT'): Recording {
   const power = splitLines(readFileSync(powerLog, 'latin1'));
   const first = power.find((line) => lineTime(line.text) !== null)?.text ?? 'D 00:00:00.0000000 ';
-  const last = power.findLast((line) => lineTime(line.text) !== null)?.text ?? first;
+  const last = [...power].reverse().find((line) => lineTime(line.text) !== null)?.text ?? first;
   const end = power[0]?.end ?? '\r\n';
   const scene = (stampedLike: string, from: string, to: string): LogEntry => ({
     file: 'LoadingScreen.log',
