@@ -4,10 +4,11 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, afterEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { FinishedBgGame } from '../../ui/game/bg/bg-types';
 import { LogFollower } from '../../ui/game/feed/log-follower';
 import type { LogSource } from '../../ui/game/feed/log-source';
+import type { LogEntry } from '../../tools/demo/log-player';
 import { Stage, demoGames } from '../../tools/demo/stage';
 import { documentsByLabel, killPrograms, programBinary, waitFor } from './program';
 import { WebDriverSession } from './webdriver';
@@ -15,16 +16,26 @@ import { WebDriverSession } from './webdriver';
 const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-demo-'));
 let stage: Stage | null = null;
 let session: WebDriverSession | null = null;
+/** Called after each line the player writes; a test may hold the game there. */
+let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
 
-afterEach(async () => {
+// Making the Wine prefix takes about half a minute.
+beforeAll(async () => {
+  stage = await Stage.prepare({
+    folder: join(root, 'user'),
+    wineRoot: join(root, 'wine'),
+    speed: 400,
+    afterLine: (entry) => pauseAt?.(entry),
+  });
+  await stage.startGame();
+}, 300000);
+
+afterAll(async () => {
   await session?.close();
-  session = null;
   await killPrograms();
   await stage?.stop();
-  stage = null;
+  rmSync(root, { recursive: true, force: true });
 });
-
-afterAll(() => rmSync(root, { recursive: true, force: true }));
 
 interface Shown {
   state: { active: boolean; phase: string; hero: string | null; placement: number | null } | null;
@@ -33,11 +44,10 @@ interface Shown {
 
 describe('the demo, fast-forwarded', () => {
   it('has the program find the game, follow the recorded game to its end and take the finished game', async () => {
-    stage = await Stage.prepare({ folder: join(root, 'user'), wineRoot: join(root, 'wine'), speed: 400 });
-    await stage.startGame();
-    const powerLog = join(stage.logFolder, 'Power.log');
+    const demo = stage!;
+    const powerLog = join(demo.logFolder, 'Power.log');
 
-    session = await WebDriverSession.start({ binary: programBinary, env: stage.programEnv });
+    session = await WebDriverSession.start({ binary: programBinary, env: demo.programEnv });
     await session.waitForBridge();
     const page = session;
     const call = async <T>(name: string, args: Record<string, unknown> = {}): Promise<T> => {
@@ -47,7 +57,7 @@ describe('the demo, fast-forwarded', () => {
     };
 
     // The game as the program finds it: its window, and the memory of the demo scene at the hub.
-    const [rect] = await stage.gameCommand('rect');
+    const [rect] = await demo.gameCommand('rect');
     const [, x, y, width, height] = rect!.split(' ').map(Number);
     await waitFor(async () => (await call<{ x: number } | null>('game_window'))?.x === x, 'the game window');
     expect(await call('game_window')).toMatchObject({ x, y, width, height, minimized: false });
@@ -67,27 +77,39 @@ describe('the demo, fast-forwarded', () => {
     await page.switchToWindow(overlay);
     await page.execute('return window.__vantrelFeed.start();');
 
-    let lobby: { players: { name: string; hero: string | null }[] } | null = null;
+    // The game stops at its fifth turn until the program has followed it there.
+    let release = () => {};
+    const released = new Promise<void>((done) => (release = done));
+    let paused = false;
+    pauseAt = async (entry) => {
+      if (paused || !/GameState.*GameEntity tag=TURN value=5 /.test(entry.text)) return;
+      paused = true;
+      await released;
+    };
     const [bg] = demoGames();
-    const playing = stage.play([bg!]);
-    let cycles = 0;
-    let over = false;
-    while (!over) {
+    const playing = demo.play([bg!]);
+    let midGame: {
+      state: { phase: string };
+      lobby: { players: { name: string; hero: string | null }[] };
+    } | null = null;
+    while (follower.values().state?.phase !== 'over') {
       await follower.cycle();
-      cycles += 1;
-      over = follower.values().state?.phase === 'over';
-      // In the game the stand-in shows the game's scene, where the lobby is read.
-      lobby ??= await call('memory_lobby');
+      const state = follower.values().state;
+      if (paused && midGame === null && state?.active && state.turn >= 2) {
+        // In the game the stand-in shows the game's scene, where the lobby is read.
+        midGame = { state: { ...state }, lobby: await call('memory_lobby') };
+        release();
+      }
     }
     await playing;
-    await follower.cycle();
-    // Followed live: the game was read piece by piece as it was written, not found whole at the end.
-    expect(cycles).toBeGreaterThan(3);
+    expect(midGame?.state).toMatchObject({ active: true, hero: 'TB_BaconShop_HERO_49' });
+    expect(midGame?.state.phase).not.toBe('over');
     expect(follower.values().logPath).toBe(powerLog);
     expect(await call('latest_power_log')).toBe(powerLog);
     expect(finished.map((game) => [game.hero, game.placement, game.rated, game.abandoned])).toEqual([
       ['TB_BaconShop_HERO_49', 4, true, false],
     ]);
+    const lobby = midGame?.lobby;
     expect(lobby?.players.map((player) => player.hero)).toContain('TB_BaconShop_HERO_60');
     expect(lobby?.players).toHaveLength(8);
 
@@ -99,6 +121,6 @@ describe('the demo, fast-forwarded', () => {
     // Back in the menu after the game: the stand-in's scene followed the log.
     expect(await call('memory_rating')).toMatchObject({ scene: 3 });
     // The program's service is the double.
-    expect(stage.double.requests.some((request) => request.path.startsWith('/app/pack'))).toBe(true);
-  });
+    expect(demo.double.requests.some((request) => request.path.startsWith('/app/pack'))).toBe(true);
+  }, 240000);
 });
