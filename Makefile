@@ -79,9 +79,10 @@ test-e2e: build-test
 
 test: test-cpp test-ui test-e2e windows-test
 
-# The demo: the release program, and from the test build the stand-in game under Wine and the writer of
-# the synthetic game's memory it holds (tools/demo).
-DEMO_TEST_TARGETS := vantrel_memory_game_host vantrel_wine_game
+# The demo: the release program, and from the test build the stand-in game under Wine, the writer of the
+# synthetic game's memory it holds, and the native stand-in window that hands the screenshots' game the
+# keyboard focus (tools/demo).
+DEMO_TEST_TARGETS := vantrel_memory_game_host vantrel_wine_game vantrel_stand_in_game
 
 demo-parts: deps-test build $(TEST_DIR)/CMakeCache.txt
 	cmake --build $(TEST_DIR) -j $(JOBS) --target $(DEMO_TEST_TARGETS)

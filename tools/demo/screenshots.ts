@@ -5,11 +5,11 @@
 //   ./tools/test-session npx tsx tools/demo/screenshots.ts
 //   DEMO_SPEED (20 by default), VANTREL_BIN (build/release/vantrel by default), SCREENSHOT_SETTLE_MS
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { Compositor } from '../../tests/e2e/compositor';
-import { repoRoot, sleep } from '../../tests/e2e/program';
+import { StandInGame, repoRoot, sleep } from '../../tests/e2e/program';
 import { demoSpeed, type LogEntry } from './log-player';
 import { Stage, demoGames } from './stage';
 
@@ -84,6 +84,14 @@ export function shownWindows(): Map<string, string> {
   return found;
 }
 
+/** "X Y W H" of a window on the screen. */
+function geometry(id: string): string {
+  const info = execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' });
+  const value = (name: string) => new RegExp(`${name}:\\s+(-?\\d+)`).exec(info)?.[1] ?? '?';
+  return ['Absolute upper-left X', 'Absolute upper-left Y', 'Width', 'Height'].map(value).join(' ');
+}
+
+/** The screen and each shown window as PNG files, and where each window lay in <moment>-windows.txt. */
 function capture(folder: string, moment: string): string[] {
   const files: string[] = [];
   const take = (window: string, name: string) => {
@@ -92,7 +100,12 @@ function capture(folder: string, moment: string): string[] {
     files.push(file);
   };
   take('root', 'screen');
-  for (const [label, id] of shownWindows()) take(id, label);
+  const places: string[] = [];
+  for (const [label, id] of shownWindows()) {
+    take(id, label);
+    places.push(`${label} ${geometry(id)}\n`);
+  }
+  writeFileSync(join(folder, `${moment}-windows.txt`), places.join(''));
   return files;
 }
 
@@ -100,6 +113,13 @@ const output = join(repoRoot, 'build/screenshots');
 const settle = Number(process.env.SCREENSHOT_SETTLE_MS ?? 2500);
 rmSync(output, { recursive: true, force: true });
 mkdirSync(output, { recursive: true });
+
+// Nothing on this display gives the keyboard focus to a window, as a window manager would: a helper
+// window (the native stand-in, minimised) hands it to the game, so that the overlays show over it.
+let focusHelper: StandInGame | null = null;
+async function focusGame(): Promise<void> {
+  await focusHelper?.send('activate Hearthstone');
+}
 
 const scratch = mkdtempSync(join(tmpdir(), 'vantrel-screenshots-'));
 const compositor = await Compositor.start();
@@ -117,6 +137,7 @@ const stage = await Stage.prepare({
     if (step < moment.steps.length) return;
     pending.shift();
     step = 0;
+    await focusGame();
     await sleep(settle);
     for (const file of capture(output, moment.name)) console.log(`[screenshots] ${file}`);
   },
@@ -125,7 +146,12 @@ let status = 0;
 try {
   await stage.startGame();
   void stage.startProgram(resolve(process.env.VANTREL_BIN ?? join(repoRoot, 'build/release/vantrel')));
-  await sleep(settle + 3000);
+  focusHelper = new StandInGame(stage.programEnv, ['--title', 'Vantrel demo focus']);
+  await focusHelper.ready();
+  await focusHelper.send('minimize');
+  await sleep(3000);
+  await focusGame();
+  await sleep(settle);
   for (const file of capture(output, 'start')) console.log(`[screenshots] ${file}`);
   await stage.play(demoGames());
   if (pending.length > 0) throw new Error(`moments never reached: ${pending.map((m) => m.name).join(', ')}`);
@@ -133,6 +159,7 @@ try {
   console.error(error);
   status = 1;
 } finally {
+  focusHelper?.close();
   await stage.stop();
   compositor.stop();
   rmSync(scratch, { recursive: true, force: true });
