@@ -54,7 +54,7 @@ try {
   // A moment for the program to find the game before the first game begins.
   await sleep(5000);
   await stage.play(demoGames());
-  say('the games are over; the demo keeps running until Ctrl-C');
+  if (stopping === null) say('the games are over; the demo keeps running until Ctrl-C');
 } catch (error) {
   console.error(error);
   stop(1);

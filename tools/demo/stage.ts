@@ -53,6 +53,7 @@ export class Stage {
   private program: ChildProcess | null = null;
   private player: LogPlayer | null = null;
   private game: WineGame | null = null;
+  private stopping = false;
 
   private constructor(
     private readonly options: StageOptions,
@@ -141,7 +142,7 @@ export class Stage {
       },
     });
     await this.player.play(games);
-    this.options.say?.('the recorded games are over');
+    if (!this.stopping) this.options.say?.('the recorded games are over');
   }
 
   /** Sends one command to the stand-in game ("move 200 100", "minimize", "restore", "rect"). */
@@ -152,6 +153,7 @@ export class Stage {
 
   /** Ends everything the stage started, the program first. */
   async stop(): Promise<void> {
+    this.stopping = true;
     this.player?.stop();
     const program = this.program;
     if (program && program.exitCode === null && program.signalCode === null) {
