@@ -1,7 +1,8 @@
 // `make screenshots`: runs the demo fast on the private display of tools/test-session, with a compositing
 // manager so that the transparent overlays draw as on a desktop, pauses the game at chosen moments and
 // captures the whole screen and each shown window of the program and the game as PNG files:
-// build/screenshots/<moment>-<window>.png (the window by its label, "game" for the game's).
+// build/screenshots/<moment>-<window>.png (the window by its label, "game" for the game's), and where the
+// windows lay in <moment>-windows.txt. After the game's end the game window is moved, then minimised.
 //   ./tools/test-session npx tsx tools/demo/screenshots.ts
 //   DEMO_SPEED (20 by default), VANTREL_BIN (build/release/vantrel by default), SCREENSHOT_SETTLE_MS
 import { execFileSync } from 'node:child_process';
@@ -140,6 +141,18 @@ const stage = await Stage.prepare({
     await focusGame();
     await sleep(settle);
     for (const file of capture(output, moment.name)) console.log(`[screenshots] ${file}`);
+    if (moment.name !== 'game-end') return;
+    // The overlays follow the game window when it moves, and go when it is minimised.
+    for (const [name, command] of [
+      ['moved', 'move 180 40'],
+      ['minimized', 'minimize'],
+    ]) {
+      await stage.gameCommand(command!);
+      await sleep(settle);
+      for (const file of capture(output, name!)) console.log(`[screenshots] ${file}`);
+    }
+    await stage.gameCommand('restore');
+    await focusGame();
   },
 });
 let status = 0;
