@@ -90,7 +90,7 @@ describe('the demo, fast-forwarded', () => {
     const playing = demo.play([bg!]);
     let midGame: {
       state: { phase: string };
-      lobby: { players: { name: string; hero: string | null }[] };
+      lobby: { players: { name: string; hero: string | null }[] } | null;
     } | null = null;
     while (follower.values().state?.phase !== 'over') {
       await follower.cycle();
@@ -109,9 +109,10 @@ describe('the demo, fast-forwarded', () => {
     expect(finished.map((game) => [game.hero, game.placement, game.rated, game.abandoned])).toEqual([
       ['TB_BaconShop_HERO_49', 4, true, false],
     ]);
-    const lobby = midGame?.lobby;
-    expect(lobby?.players.map((player) => player.hero)).toContain('TB_BaconShop_HERO_60');
-    expect(lobby?.players).toHaveLength(8);
+    // The lobby of the demo scene, read while the stand-in showed the game's scene.
+    expect(midGame?.lobby?.players.map((player) => player.hero)).toEqual(
+      [49, 60, '02', 18, 94, 62, 57, 56].map((hero) => `TB_BaconShop_HERO_${hero}`),
+    );
 
     const shown = await waitFor(async () => {
       const values = await page.execute<Shown | null>('return window.__vantrelFeed.values();');
