@@ -4,8 +4,11 @@
 # make lint  - clang-format check, ESLint, Prettier, type check
 # make install [PREFIX=~/.local], make uninstall, make package [UPDATE_SECRET_KEY=minisign.key]
 # make windows-test - cross-build the Windows platform layer and its tests with MinGW-w64, run them under Wine
+# make demo  - the release program beside a stand-in game under Wine that plays a recorded Battlegrounds
+#              game into its logs, with the service double; no game, no network (DEMO_SPEED=N: N times faster)
+# make screenshots - the demo fast on a private display, captured at chosen moments into build/screenshots/
 .PHONY: run test bench lint deps deps-test build build-test test-cpp test-ui test-e2e format \
-        install uninstall package windows-test
+        install uninstall package windows-test demo demo-parts screenshots
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
@@ -75,6 +78,20 @@ test-e2e: build-test
 	./tools/test-session npx vitest run --config tests/e2e/vitest.config.ts
 
 test: test-cpp test-ui test-e2e windows-test
+
+# The demo: the release program, and from the test build the stand-in game under Wine, the writer of the
+# synthetic game's memory it holds, and the native stand-in window that hands the screenshots' game the
+# keyboard focus (tools/demo).
+DEMO_TEST_TARGETS := vantrel_memory_game_host vantrel_wine_game vantrel_stand_in_game
+
+demo-parts: deps-test build $(TEST_DIR)/CMakeCache.txt
+	cmake --build $(TEST_DIR) -j $(JOBS) --target $(DEMO_TEST_TARGETS)
+
+demo: demo-parts
+	npx tsx tools/demo/main.ts
+
+screenshots: demo-parts
+	./tools/test-session npx tsx tools/demo/screenshots.ts
 
 # The Windows build: its own CMake entry (cmake/windows), compiled by MinGW-w64, tested under Wine in a
 # prefix made for the run; the window tests need the session's display.

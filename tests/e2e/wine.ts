@@ -20,16 +20,20 @@ const uninstallKey =
 export const onDriveZ = (path: string) => `Z:${path.replaceAll('/', '\\')}`;
 
 export class WinePrefix {
-  readonly root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-wineprefix-'));
-  readonly prefix = join(this.root, 'prefix');
-  readonly game = join(this.prefix, 'drive_c', 'Program Files (x86)', 'Hearthstone');
+  readonly prefix: string;
+  readonly game: string;
   /** Wine's environment; the program gets the same, so that it looks into this prefix. */
   readonly env: NodeJS.ProcessEnv;
 
-  private constructor() {
+  private constructor(
+    readonly root: string,
+    base: NodeJS.ProcessEnv,
+  ) {
+    this.prefix = join(root, 'prefix');
+    this.game = join(this.prefix, 'drive_c', 'Program Files (x86)', 'Hearthstone');
     if (!wineFolder) throw new Error('wine64 is missing: run tools/install-deps');
     this.env = {
-      ...process.env,
+      ...base,
       WINEPREFIX: this.prefix,
       WINEDEBUG: '-all',
       // No Mono or Gecko installer for Wine's own use.
@@ -40,8 +44,16 @@ export class WinePrefix {
 
   /** Makes the prefix and installs the stand-in game in it. */
   static create(): WinePrefix {
-    const wine = new WinePrefix();
-    wine.run(['wineboot', '-i']);
+    return WinePrefix.open(mkdtempSync(join(tmpdir(), 'vantrel-e2e-wineprefix-')));
+  }
+
+  /**
+   * The prefix in `root/prefix`, made there unless an earlier run left it, with the stand-in game (re)installed;
+   * Wine runs with `base` as its environment.
+   */
+  static open(root: string, base: NodeJS.ProcessEnv = process.env): WinePrefix {
+    const wine = new WinePrefix(root, base);
+    if (!existsSync(join(wine.prefix, 'system.reg'))) wine.run(['wineboot', '-i']);
     mkdirSync(wine.game, { recursive: true });
     for (const file of ['Hearthstone.exe', 'mono-2.0-bdwgc.dll'])
       copyFileSync(join(builtGame, file), join(wine.game, file));
@@ -76,9 +88,14 @@ export class WinePrefix {
     spawnSync(join(wineFolder!, 'wineserver'), [flag], { env: this.env, stdio: 'ignore', timeout: 60000 });
   }
 
+  /** Ends every Windows process of the prefix and its server. */
+  stop(): void {
+    this.server('-k');
+  }
+
   /** Ends every Windows process of the prefix and its server, and removes the prefix. */
   remove(): void {
-    this.server('-k');
+    this.stop();
     rmSync(this.root, { recursive: true, force: true });
   }
 }

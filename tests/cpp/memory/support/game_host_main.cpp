@@ -4,7 +4,8 @@
 //
 //   vantrel_memory_game_host <folder> <stage>
 //     stage: starting (no Mono yet), loading (no Assembly-CSharp yet), hub (every reader has data),
-//            unknown-build (a Mono build the reader does not know)
+//            unknown-build (a Mono build the reader does not know), demo (the hub with the account, the
+//            eight-player lobby and the hovered tile of the recorded Battlegrounds game the demo plays)
 //   Commands on standard input, each answered "ok": "mode <n>" sets SceneMgr's mode.
 //
 //   vantrel_memory_game_host --image <file> <stage>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/game_world.h"
@@ -25,14 +27,38 @@
 namespace {
 
 using vantrel::memory::EntityId;
+using vantrel::memory::testing::BattleTagSpec;
 using vantrel::memory::testing::GameWorld;
 using vantrel::memory::testing::PlayerSpec;
+
+// The lobby of the demo's recorded game: the user (its hero first) and seven others.
+void populate_demo(GameWorld& world) {
+  world.populate_hub();
+  world.set_presence(EntityId{0x0200'0000'0000'0001, 987'654'321},
+                     EntityId{0x0200'0001'5754'4347, 32'147'009}, BattleTagSpec{"Laserhog", "1417"});
+  const std::pair<const char*, const char*> lobby[] = {
+      {"Laserhog", "TB_BaconShop_HERO_49"}, {"Ирбис", "TB_BaconShop_HERO_60"},
+      {"Сова", "TB_BaconShop_HERO_02"},     {"Northwind", "TB_BaconShop_HERO_18"},
+      {"Кедр", "TB_BaconShop_HERO_94"},     {"Tidecaller", "TB_BaconShop_HERO_62"},
+      {"Вереск", "TB_BaconShop_HERO_57"},   {"Ember", "TB_BaconShop_HERO_56"}};
+  std::vector<vantrel::memory::Address> players;
+  std::uint64_t low = 32'147'009;
+  for (const auto& [name, hero] : lobby)
+    players.push_back(world.player({name, hero, EntityId{0x0200'0001'5754'4347, low++}}));
+  world.set_game_state(players, {17, 14, 20, 18, 15});
+  world.set_leaderboard("TB_BaconShop_HERO_60");
+  world.set_menus(false, false, false);
+}
 
 GameWorld build(const std::string& stage) {
   if (stage == "starting") return GameWorld({.mono = {.mono_file_name = "mono-2.0-sgen.dll"}});
   if (stage == "loading") return GameWorld({.game_assembly = false});
   GameWorld world(stage == "unknown-build" ? GameWorld::Options{.mono = {.size_of_image = 0xA43000}}
                                            : GameWorld::Options{});
+  if (stage == "demo") {
+    populate_demo(world);
+    return world;
+  }
   world.populate_hub();
   world.set_game_state({world.player({"Первый", "TB_BaconShop_HERO_56", EntityId{0x0200000000000001, 42}}),
                         world.player({"Второй", std::nullopt, std::nullopt})},
@@ -42,7 +68,7 @@ GameWorld build(const std::string& stage) {
 
 // SceneMgr's mode field, in a game at the hub; 0 otherwise.
 vantrel::memory::Address scene_mode_address(GameWorld& world, const std::string& stage) {
-  if (stage != "hub") return 0;
+  if (stage != "hub" && stage != "demo") return 0;
   const auto slot = world.static_slot("SceneMgr", "s_instance");
   return world.field_at(world.game().get_u64(slot), "m_mode");
 }
@@ -76,7 +102,7 @@ int write_image(const char* path, const std::string& stage) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--image") return write_image(argv[2], argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s [--image <file>|<folder>] <starting|loading|hub|unknown-build>\n",
+    std::fprintf(stderr, "usage: %s [--image <file>|<folder>] <starting|loading|hub|unknown-build|demo>\n",
                  argv[0]);
     return 2;
   }

@@ -1,0 +1,174 @@
+// Everything the program meets during a Battlegrounds game, without the game and without the network:
+// private per-user folders, the service double, a Wine prefix with the stand-in game installed and running
+// (its memory the synthetic game of the demo scene), and the log player writing a recorded game into the
+// game's Logs folder. The program is started by the caller (main.ts, a test's WebDriver session) with
+// `programEnv`, or by `startProgram`.
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { mkdirSync, openSync, closeSync, rmSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { gameHostBinary, unityHeader } from '../../tests/e2e/hub-game';
+import { repoRoot, sleep } from '../../tests/e2e/program';
+import { WineGame, WinePrefix, onDriveZ } from '../../tests/e2e/wine';
+import { startServiceDouble, type ServiceDouble } from '../service-double/server';
+import {
+  LogPlayer,
+  recordedGame,
+  sceneOf,
+  startLogFolder,
+  type LogEntry,
+  type Recording,
+} from './log-player';
+
+const testdata = resolve(repoRoot, '../shared/testdata/powerlogs');
+
+/** The games the demo plays: the recorded Battlegrounds game, then a ranked game of the deck modes. */
+export function demoGames(): Recording[] {
+  return [
+    recordedGame('battlegrounds', join(testdata, 'battlegrounds_2022.power.log'), 'BACON'),
+    recordedGame('constructed', join(testdata, '88998_async_player_name.power.log'), 'TOURNAMENT'),
+  ];
+}
+
+/** SceneMgr's modes the stand-in game shows: in a game, and in the menus around it. */
+const GAMEPLAY_MODE = 4;
+const MENU_MODE = 3;
+
+export interface StageOptions {
+  /** Holds the per-user folders (made anew) and the program's output. */
+  folder: string;
+  /** Where the Wine prefix lives; one left there by an earlier run is used again. */
+  wineRoot: string;
+  speed: number;
+  /** Progress lines for the user. */
+  say?: (line: string) => void;
+  /** Called after each written log line; the player waits for it. */
+  afterLine?: (entry: LogEntry, index: number, game: Recording) => void | Promise<void>;
+}
+
+export class Stage {
+  /** The environment the program runs in: the private folders, the service double, the Wine prefix. */
+  readonly programEnv: NodeJS.ProcessEnv;
+  /** The game's log folder of this session, made when the game starts. */
+  logFolder = '';
+  private program: ChildProcess | null = null;
+  private player: LogPlayer | null = null;
+  private game: WineGame | null = null;
+  private stopping = false;
+
+  private constructor(
+    private readonly options: StageOptions,
+    readonly double: ServiceDouble,
+    readonly wine: WinePrefix,
+  ) {
+    this.programEnv = { ...wine.env, VANTREL_TEST_SERVICE: double.origin };
+  }
+
+  /** Makes the folders, starts the service double and makes (or reuses) the Wine prefix. */
+  static async prepare(options: StageOptions): Promise<Stage> {
+    rmSync(options.folder, { recursive: true, force: true });
+    const base: NodeJS.ProcessEnv = { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' };
+    for (const [variable, name] of [
+      ['HOME', 'home'],
+      ['XDG_CONFIG_HOME', 'config'],
+      ['XDG_STATE_HOME', 'state'],
+      ['XDG_DATA_HOME', 'data'],
+      ['XDG_CACHE_HOME', 'cache'],
+    ] as const) {
+      base[variable] = join(options.folder, name);
+      mkdirSync(base[variable]!, { recursive: true });
+    }
+    const say = options.say ?? (() => {});
+    const double = await startServiceDouble({ port: 0 });
+    say(`service double on ${double.origin}`);
+    say(`Wine prefix in ${join(options.wineRoot, 'prefix')} (made once, about half a minute)`);
+    mkdirSync(options.wineRoot, { recursive: true });
+    let wine: WinePrefix;
+    try {
+      wine = WinePrefix.open(options.wineRoot, base);
+    } catch (error) {
+      await double.close();
+      throw error;
+    }
+    // The Unity data file the memory reader takes the game's version from.
+    mkdirSync(join(wine.game, 'Hearthstone_Data'), { recursive: true });
+    writeFileSync(join(wine.game, 'Hearthstone_Data', 'globalgamemanagers'), unityHeader('2022.3.62f1'));
+    return new Stage(options, double, wine);
+  }
+
+  /** Starts the stand-in game under Wine and fills its memory with the demo scene. */
+  async startGame(): Promise<void> {
+    const image = join(this.wine.root, 'demo.image');
+    const written = spawnSync(gameHostBinary, ['--image', image, 'demo'], {
+      env: this.programEnv,
+      stdio: 'inherit',
+    });
+    if (written.status !== 0) throw new Error('the demo scene was not written');
+    this.game = new WineGame(this.wine);
+    await this.game.ready();
+    const [loaded] = await this.game.send(`mono ${onDriveZ(image)}`);
+    if (!loaded?.startsWith('mono ')) throw new Error(`the stand-in game did not load its memory: ${loaded}`);
+    await this.game.send(`mode ${MENU_MODE}`);
+    this.logFolder = startLogFolder(join(this.wine.game, 'Logs'), new Date());
+    this.options.say?.(`the game runs; its logs go to ${this.logFolder}`);
+  }
+
+  /** Starts the program with its output in the stage's folder; resolves with its exit status. */
+  startProgram(binary: string): Promise<number> {
+    const output = openSync(join(this.options.folder, 'program-output.log'), 'a');
+    this.program = spawn(binary, [], { env: this.programEnv, stdio: ['ignore', output, output] });
+    closeSync(output);
+    this.options.say?.(`program ${binary} started (pid ${this.program.pid})`);
+    return new Promise((done) =>
+      this.program!.on('exit', (code, signal) => done(code ?? (signal ? 128 : -1))),
+    );
+  }
+
+  /** Plays the games into the log folder; the stand-in game's scene follows them. */
+  async play(games: Recording[]): Promise<void> {
+    if (!this.game) throw new Error('the game is not running');
+    const game = this.game;
+    let playing = games[0]!;
+    const firstLines = new Set(games.map((recording) => recording.entries[0]));
+    this.player = new LogPlayer(this.logFolder, {
+      speed: this.options.speed,
+      afterLine: async (entry, index) => {
+        if (firstLines.has(entry)) {
+          playing = games.find((recording) => recording.entries[0] === entry)!;
+          this.options.say?.(`playing the ${playing.name} game`);
+        }
+        const scene = sceneOf(entry);
+        if (scene !== null) await game.send(`mode ${scene === 'GAMEPLAY' ? GAMEPLAY_MODE : MENU_MODE}`);
+        await this.options.afterLine?.(entry, index, playing);
+      },
+    });
+    await this.player.play(games);
+    if (!this.stopping) this.options.say?.('the recorded games are over');
+  }
+
+  /** Sends one command to the stand-in game ("move 200 100", "minimize", "restore", "rect"). */
+  gameCommand(command: string): Promise<string[]> {
+    if (!this.game) throw new Error('the game is not running');
+    return this.game.send(command);
+  }
+
+  /** Ends everything the stage started, the program first. */
+  async stop(): Promise<void> {
+    this.stopping = true;
+    this.player?.stop();
+    const program = this.program;
+    if (program && program.exitCode === null && program.signalCode === null) {
+      const gone = new Promise((done) => program.once('exit', done));
+      program.kill('SIGTERM');
+      await Promise.race([gone, sleep(5000)]);
+      if (program.exitCode === null && program.signalCode === null) program.kill('SIGKILL');
+    }
+    this.game?.kill();
+    this.wine.stop();
+    await this.double.close();
+  }
+
+  /** Removes the per-user folders (the Wine prefix stays for the next run). */
+  removeFolders(): void {
+    rmSync(this.options.folder, { recursive: true, force: true });
+  }
+}
