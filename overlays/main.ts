@@ -4,11 +4,13 @@ import { startDocument } from '../ui/app/start';
 import { exposeOverlayFeed } from '../ui/game/feed/expose';
 import OverlayRoot from '../ui/app/OverlayRoot.vue';
 import { registerOverlayScreen } from '../ui/app/overlay-screens';
+import { exposeOverlayFramework } from './framework/expose';
 import { fadeUnderOppBoard } from './framework/oppboard-fade';
 
 exposeBridge();
 exposeOverlayFeed();
 exposeAppData();
+exposeOverlayFramework();
 // Each window label's screen; a screen's code loads only in its own window.
 registerOverlayScreen('overlay', () => import('./screens/OverlayScreen.vue'));
 registerOverlayScreen('board', () => import('./screens/BoardScreen.vue'));
