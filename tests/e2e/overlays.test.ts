@@ -219,6 +219,9 @@ describe('an overlay document', () => {
        window.__vantrelOverlay.attachTextInputFocus(field);
        return null;`,
     );
+    const hasFocus = () => session.execute<boolean>('return document.hasFocus();');
+    await game!.send('focus');
+    await waitFor(async () => !(await hasFocus()), 'the game to have the keyboard');
     const overlay = (await game!.find(TITLES.overlay))!;
     await game!.send(`click ${overlay.x + 20} ${overlay.y + 10}`);
     const focused = () =>
@@ -229,7 +232,7 @@ describe('an overlay document', () => {
 
     await session.execute(`document.activeElement.blur(); return null;`);
     await game!.send('focus');
-    await waitFor(async () => !(await session.execute<boolean>('return document.hasFocus();')), 'the game');
+    await waitFor(async () => !(await hasFocus()), 'the keyboard back with the game');
     expect(folders.programLog()).not.toMatch(/overlay:error/);
   });
 
