@@ -5,7 +5,13 @@ import { getCurrentScope, onScopeDispose, watch, type Ref } from 'vue';
 import type { GameRect } from '../../ui/app/game-window';
 import { errorMessage } from '../../ui/app/program-log';
 import { followUserMoves } from '../../ui/app/user-moves';
-import { outerSize, scaleFactor, setPosition, type PhysicalPosition } from '../../ui/bridge/window';
+import {
+  onResized,
+  outerSize,
+  scaleFactor,
+  setPosition,
+  type PhysicalPosition,
+} from '../../ui/bridge/window';
 import { debounce, isPosition, storeRead, storeWrite, type Position } from '../../ui/settings/store';
 
 export type Anchor = 'left' | 'right' | 'centre';
@@ -109,6 +115,11 @@ export function useAnchoredPlace(
   const stopWatching = watch(game, (now, before) => {
     if (read && now && gameMoved(before ?? null, now)) void putBy(now);
   });
+  // A fit that raced a placement leaves the window where a window of its old width belonged: placing it
+  // again after each resize keeps it at its offset (for the left and centre anchors this changes nothing).
+  const stopSizes = onResized(() => {
+    if (read && game.value) void putBy(game.value);
+  });
 
   const remember = async (position: PhysicalPosition) => {
     const rect = game.value;
@@ -129,6 +140,7 @@ export function useAnchoredPlace(
 
   const stop = () => {
     stopWatching();
+    stopSizes();
     stopMoves();
   };
   if (getCurrentScope()) onScopeDispose(stop);

@@ -143,7 +143,7 @@ describe('a game-anchored window', () => {
     scope.stop();
   });
 
-  it('a damaged stored place is reported on the console and the default used', async () => {
+  it('a damaged stored place is reported on the console and the default used; a resize places again', async () => {
     vi.useFakeTimers();
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
     const doc = document('overlay', { 'vantrel.window.overlay.game1': '{"x":"far"}' });
@@ -151,6 +151,11 @@ describe('a game-anchored window', () => {
     scope.run(() => useAnchoredPlace('overlay', shallowRef(game), doc.target));
     await vi.advanceTimersByTimeAsync(0);
     expect(doc.placed()).toEqual([{ x: 100 + 1600 - 24 - 450, y: 194 }]);
+    // A fit that overtook the placement: the window is put back at its offset with its new width.
+    doc.double.handle('window:outerSize', () => ({ width: 380, height: 60 }));
+    doc.double.deliver('window-resized', { width: 380, height: 60 }, 'overlay');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(doc.placed().at(-1)).toEqual({ x: 100 + 1600 - 24 - 380, y: 194 });
     expect(errors.mock.calls.map((call) => call.join(' '))).toEqual([
       'vantrel.window.overlay.game1: место окна не прочиталось: Запись vantrel.window.overlay.game1 повреждена (не та форма)',
     ]);

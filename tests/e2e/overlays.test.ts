@@ -124,6 +124,14 @@ async function overlaysAtGame(): Promise<void> {
   }
 }
 
+/** The focused game comes to the top; the board window's next poll lifts the overlays above it again. */
+async function overlaysAboveGame(): Promise<void> {
+  await waitFor(async () => {
+    const stack = await game!.stack();
+    return SHOWN.every((label) => stack.indexOf(TITLES[label]) > stack.indexOf('Hearthstone'));
+  }, 'the overlays above the game');
+}
+
 async function allHidden(labels: Label[]): Promise<void> {
   await waitFor(
     async () => {
@@ -148,9 +156,11 @@ describe('overlays over the game', () => {
 
   it('keeps the place the user dragged a window to, also after a restart', async () => {
     await openProgram();
-    const r0 = { x: 40, y: 30 };
-    await startGame(r0.x, r0.y, 1024, 768);
+    // Clear of the main window, which opens at the screen's top left corner without a window manager.
+    const r0 = { x: 420, y: 30 };
+    await startGame(r0.x, r0.y, 800, 700);
     await overlaysAtGame();
+    await overlaysAboveGame();
     const lobby = (await game!.find(TITLES.lobby))!;
     const from = { x: lobby.x + 100, y: lobby.y + 15 }; // the card's header, away from its button
     await game!.send(`drag ${from.x} ${from.y} ${from.x + 200} ${from.y + 50}`);
@@ -217,23 +227,39 @@ describe('an overlay document', () => {
        field.style.cssText = 'position:fixed;left:0;top:0;width:80px;height:24px;z-index:10';
        document.body.append(field);
        window.__vantrelOverlay.attachTextInputFocus(field);
+
        return null;`,
     );
     const hasFocus = () => session.execute<boolean>('return document.hasFocus();');
     await game!.send('focus');
     await waitFor(async () => !(await hasFocus()), 'the game to have the keyboard');
+    await overlaysAboveGame();
     const overlay = (await game!.find(TITLES.overlay))!;
-    await game!.send(`click ${overlay.x + 20} ${overlay.y + 10}`);
+    expect(await game!.send(`click ${overlay.x + 20} ${overlay.y + 10}`)).toEqual(['missed']);
     const focused = () =>
       session.execute<boolean>(
         `return document.hasFocus() && document.activeElement?.className === 'e2e-field';`,
       );
-    await waitFor(focused, 'the field to have the keyboard');
+    try {
+      await waitFor(focused, 'the field to have the keyboard');
+    } catch (error) {
+      const seen = await session.execute<unknown>(
+        `return [document.hasFocus(), document.activeElement?.tagName, document.activeElement?.className];`,
+      );
+      throw new Error(
+        `${(error as Error).message}: ${JSON.stringify(seen)} ${folders.programLog().slice(-2000)}`,
+      );
+    }
 
     await session.execute(`document.activeElement.blur(); return null;`);
     await game!.send('focus');
     await waitFor(async () => !(await hasFocus()), 'the keyboard back with the game');
-    expect(folders.programLog()).not.toMatch(/overlay:error/);
+    expect(
+      folders
+        .programLog()
+        .split('\n')
+        .filter((line) => line.includes('[overlay:error]')),
+    ).toEqual([]);
   });
 
   it('logs a screen that throws and leaves its window transparent', async () => {
