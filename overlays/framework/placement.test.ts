@@ -164,7 +164,7 @@ describe('a game-anchored window', () => {
 });
 
 describe('a game-relative mark', () => {
-  it('ignores its own moves within 2 pixels, keeps the user moves, and shows a failed save', async () => {
+  it("keeps the user's drags, not its own moves within 2 pixels nor moves without a press, and shows a failed save", async () => {
     vi.useFakeTimers();
     const doc = document('turn');
     const rect = shallowRef<GameRect | null>({ x: 0, y: 0, width: 1000, height: 800, focused: true });
@@ -173,10 +173,13 @@ describe('a game-relative mark', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(doc.placed()).toEqual([{ x: 880, y: 248 }]);
 
-    doc.moved(882, 246);
+    doc.moved(700, 700); // not after a press on the mark: a fit that overtook the placement
+    doc.press('header');
+    doc.moved(882, 246); // within two pixels of its own placement
     await vi.advanceTimersByTimeAsync(400);
     expect(doc.store.has('vantrel.match-turn')).toBe(false);
 
+    doc.press('header');
     doc.moved(883, 248); // three pixels off: the user's
     await vi.advanceTimersByTimeAsync(400);
     expect(JSON.parse(doc.store.get('vantrel.match-turn')!)).toEqual({ x: 0.47875, y: 0.31 });
@@ -189,10 +192,12 @@ describe('a game-relative mark', () => {
     expect(doc.placed().at(-1)).toEqual({ x: 1000, y: 800 });
 
     doc.failWrites(true);
+    doc.press('header');
     doc.moved(600, 800);
     await vi.advanceTimersByTimeAsync(400);
     expect(place.error.value).toBe('Место окна не сохранилось');
     doc.failWrites(false);
+    doc.press('header');
     doc.moved(700, 800);
     await vi.advanceTimersByTimeAsync(400);
     expect([place.error.value, JSON.parse(doc.store.get('vantrel.match-turn')!)]).toEqual([

@@ -1,11 +1,10 @@
 // Mark windows (turn, buffs, board damage) placed relative to the game: an offset in game heights from
 // the top centre of the game window, so a mark stays on the same spot of the game's picture at any window
-// size. A move of the window that this document did not make itself is the user's: the new offset is
-// remembered.
+// size. A move the user makes by dragging the mark is remembered as its new offset.
 import { getCurrentScope, onScopeDispose, ref, watch, type Ref } from 'vue';
 import type { GameRect } from '../../ui/app/game-window';
 import { followUserMoves } from '../../ui/app/user-moves';
-import { onMoved, setPosition, type PhysicalPosition } from '../../ui/bridge/window';
+import { onResized, setPosition, type PhysicalPosition } from '../../ui/bridge/window';
 import { errorNote } from '../../ui/service/error-note';
 import { debounce, isPosition, storeRead, storeWrite, type Position } from '../../ui/settings/store';
 import { gameMoved } from './anchored-place';
@@ -115,26 +114,34 @@ export function useRelativePlace(
     if (read && now && gameMoved(before ?? null, now)) putBy(now);
   });
 
-  const stopMoves = onMoved((position) => {
-    const rect = game.value;
-    if (!read || !rect || isOwnMove(position, placed)) return;
-    offset = relativeOffset(position, rect);
-    placed = { x: position.x, y: position.y };
-    const saved = offset;
-    debounce(key, () => {
-      storeWrite(key, saved).then(
-        () => void (error.value = ''),
-        (failure: unknown) => void (error.value = errorNote('errors.placeSave', failure)),
-      );
-    });
+  // A move is the user's when it follows a press on the mark (its drag region) and the window is not,
+  // within the tolerance, where this document put it: a fit racing a placement can report a stale place.
+  const stopMoves = followUserMoves(
+    target,
+    (position) => {
+      const rect = game.value;
+      if (!read || !rect || isOwnMove(position, placed)) return;
+      offset = relativeOffset(position, rect);
+      placed = { x: position.x, y: position.y };
+      const saved = offset;
+      debounce(key, () => {
+        storeWrite(key, saved).then(
+          () => void (error.value = ''),
+          (failure: unknown) => void (error.value = errorNote('errors.placeSave', failure)),
+        );
+      });
+    },
+    { drag: true },
+  );
+  // After a fit the window goes back to its place, should the fit have overtaken the last placement.
+  const stopSizes = onResized(() => {
+    if (read && game.value) putBy(game.value);
   });
-  // The whole mark is where the user drags it by; what counts as the user's move is decided above.
-  const stopDrag = followUserMoves(target, () => {}, { drag: true });
 
   const stop = () => {
     stopWatching();
     stopMoves();
-    stopDrag();
+    stopSizes();
   };
   if (getCurrentScope()) onScopeDispose(stop);
   return { error, stop };

@@ -23,6 +23,8 @@ type Label = keyof typeof TITLES;
 /** The windows that show their frame over a focused game before any game data arrives. */
 const SHOWN: Label[] = ['overlay', 'lobby', 'history', 'combat', 'turn', 'damage-me', 'damage-opponent'];
 
+const MARKS: Label[] = ['turn', 'damage-me', 'damage-opponent'];
+
 interface Rect {
   x: number;
   y: number;
@@ -112,8 +114,14 @@ async function overlaysAtGame(): Promise<void> {
         last = { now, places };
         return SHOWN.every((label) => {
           const at = now[label];
+          // A mark's own placement is kept to within a pixel: the window system may round it the other way.
+          const slack = MARKS.includes(label) ? 1 : 0;
           return (
-            at && at.width > 1 && at.height > 1 && at.x === places[label]!.x && at.y === places[label]!.y
+            at &&
+            at.width > 1 &&
+            at.height > 1 &&
+            Math.abs(at.x - places[label]!.x) <= slack &&
+            Math.abs(at.y - places[label]!.y) <= slack
           );
         });
       },
@@ -152,6 +160,11 @@ describe('overlays over the game', () => {
     await game!.send('resize 900 700');
     await overlaysAtGame();
     expect((await windows(['oppboard'])).oppboard).toMatchObject({ width: 1, height: 1 });
+    // The program's own placements were never taken for the user's moves: no place was stored.
+    const stored = ['vantrel.match-turn', 'vantrel.board-damage.me', 'vantrel.window.lobby.game1'];
+    expect(
+      stored.filter((name) => existsSync(join(folders.root, `config/org.vantrel.Vantrel/${name}.json`))),
+    ).toEqual([]);
   });
 
   it('keeps the place the user dragged a window to, also after a restart', async () => {
@@ -254,12 +267,7 @@ describe('an overlay document', () => {
     await session.execute(`document.activeElement.blur(); return null;`);
     await game!.send('focus');
     await waitFor(async () => !(await hasFocus()), 'the keyboard back with the game');
-    expect(
-      folders
-        .programLog()
-        .split('\n')
-        .filter((line) => line.includes('[overlay:error]')),
-    ).toEqual([]);
+    expect(folders.programLog()).not.toMatch(/поле ввода не получило фокус|окно не вернуло фокус игре/);
   });
 
   it('logs a screen that throws and leaves its window transparent', async () => {

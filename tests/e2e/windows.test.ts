@@ -57,22 +57,28 @@ describe('the window set', () => {
     const [monitor] = (await windowOp('monitors')) as { width: number; primary: boolean }[];
     expect(monitor).toMatchObject({ x: 0, y: 0, width: 1280, height: 800, scaleFactor: 1, primary: true });
 
-    const probe = await startGame();
-    await probe.send('minimize'); // out of the way of nothing, but keeps the stack simple
+    // A window of the game's class with another title, to look at the windows with: no game runs.
+    const probe = new StandInGame(folders.env, ['--title', 'Hearthstone (probe)']);
+    game = probe;
+    await probe.ready();
     // Without a shown game every overlay shrinks to one pixel, keeping the edge its box keeps.
-    await waitFor(async () => {
-      const places = await Promise.all(
-        [overlayTitles.lobby, overlayTitles.overlay, overlayTitles.combat].map((title) => probe.find(title)),
-      );
-      return (
-        JSON.stringify(places) ===
-        JSON.stringify([
-          { x: 16, y: 96, width: 1, height: 1 },
-          { x: 1280 - 16 - 1, y: 96, width: 1, height: 1 },
-          { x: (1280 - 360) / 2, y: 8, width: 1, height: 1 },
-        ])
-      );
-    }, 'the three overlays at their first places, one pixel each');
+    const expected = [
+      { x: 16, y: 96, width: 1, height: 1 },
+      { x: 1280 - 16 - 1, y: 96, width: 1, height: 1 },
+      { x: (1280 - 360) / 2, y: 8, width: 1, height: 1 },
+    ];
+    const places = async () => {
+      const found = [];
+      for (const title of [overlayTitles.lobby, overlayTitles.overlay, overlayTitles.combat]) {
+        found.push(await probe.find(title));
+      }
+      return found;
+    };
+    await waitFor(
+      async () => JSON.stringify(await places()) === JSON.stringify(expected),
+      'the three overlays at their first places, one pixel each',
+    ).catch(() => undefined);
+    expect(await places()).toEqual(expected);
   });
 
   it('creates buff windows at run time and refuses other labels', async () => {
