@@ -6,19 +6,17 @@ import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Compositor } from './compositor';
 import { WebDriverSession } from './webdriver';
-import { StandInGame, UserFolders, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
+import {
+  OVERLAY_TITLES,
+  StandInGame,
+  UserFolders,
+  documentsByLabel,
+  killPrograms,
+  programBinary,
+  waitFor,
+} from './program';
 
-const TITLES = {
-  overlay: 'Vantrel — подсказки',
-  lobby: 'Vantrel — рейтинги лобби',
-  history: 'Vantrel — история игр',
-  combat: 'Vantrel — бой',
-  oppboard: 'Vantrel — стол соперника',
-  'damage-me': 'Vantrel — урон моего стола',
-  'damage-opponent': 'Vantrel — урон стола соперника',
-  turn: 'Vantrel — ход',
-  board: 'Vantrel — рамки',
-};
+const TITLES = OVERLAY_TITLES;
 type Label = keyof typeof TITLES;
 /** The windows that show their frame over a focused game before any game data arrives. */
 const SHOWN: Label[] = ['overlay', 'lobby', 'history', 'combat', 'turn', 'damage-me', 'damage-opponent'];

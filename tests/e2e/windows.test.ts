@@ -1,19 +1,14 @@
 // The window set and the window commands against a stand-in game window, under Xvfb (no window manager).
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { WebDriverSession } from './webdriver';
-import { StandInGame, UserFolders, killPrograms, programBinary, waitFor } from './program';
-
-const overlayTitles = {
-  overlay: 'Vantrel — подсказки',
-  lobby: 'Vantrel — рейтинги лобби',
-  history: 'Vantrel — история игр',
-  combat: 'Vantrel — бой',
-  oppboard: 'Vantrel — стол соперника',
-  'damage-me': 'Vantrel — урон моего стола',
-  'damage-opponent': 'Vantrel — урон стола соперника',
-  turn: 'Vantrel — ход',
-  board: 'Vantrel — рамки',
-};
+import {
+  OVERLAY_TITLES as overlayTitles,
+  StandInGame,
+  UserFolders,
+  killPrograms,
+  programBinary,
+  waitFor,
+} from './program';
 
 let folders: UserFolders;
 let page: WebDriverSession;
