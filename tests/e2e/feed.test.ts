@@ -141,8 +141,9 @@ describe("the overlays' shared feed in the program", () => {
     session = await WebDriverSession.start({ binary: programBinary, env: wine.env(folders.env) });
     await session.waitForBridge();
     const page = session;
-    const documents = await documentsByLabel(page, ['overlay', 'lobby'], '__vantrelFeed');
-    const [first, second] = [documents.get('overlay')!, documents.get('lobby')!];
+    // The board and the hints documents start the feed with their screens; the one connected first drives.
+    const documents = await documentsByLabel(page, ['board', 'overlay'], '__vantrelFeed');
+    const handles = [documents.get('board')!, documents.get('overlay')!];
 
     const inDocument = async <T>(handle: string, script: string): Promise<T> => {
       await page.switchToWindow(handle);
@@ -156,25 +157,27 @@ describe("the overlays' shared feed in the program", () => {
         return shown !== null && wanted(shown) ? shown : null;
       }, what) as Promise<Shown>;
 
-    expect(await start(first)).toEqual({ started: true, shared: true, commandsRun: 0 });
-    expect(
-      await sees(first, (shown) => shown.state !== null, 'the first overlay to see the game'),
-    ).toMatchObject({
-      logPath: power,
-      error: '',
-      state: { active: true, phase: 'recruit', hero: HERO },
-    });
-    // the second document joins the running feed: the values at once, and no command of its own to run
-    expect(await start(second)).toMatchObject({ shared: true });
-    await sees(second, (shown) => shown.state?.hero === HERO, 'the second overlay to see the game');
+    for (const handle of handles) {
+      expect(await start(handle)).toMatchObject({ started: true, shared: true });
+      expect(
+        await sees(handle, (shown) => shown.state !== null, 'the overlays to see the game'),
+      ).toMatchObject({
+        logPath: power,
+        error: '',
+        state: { active: true, phase: 'recruit', hero: HERO },
+      });
+    }
 
     appendFileSync(power, crlf(logLines('game-over')));
-    for (const handle of [first, second]) {
+    for (const handle of handles) {
       const shown = await sees(handle, (s) => s.state?.phase === 'over', 'both overlays to see the game end');
       expect(shown.state).toMatchObject({ hero: HERO, placement: 4 });
     }
-    expect((await role(first)).commandsRun).toBeGreaterThan(0);
-    expect((await role(second)).commandsRun).toBe(0);
+    const runs = [];
+    for (const handle of handles) runs.push((await role(handle)).commandsRun);
+    expect(runs.filter((count) => count > 0)).toHaveLength(1);
+    const first = handles[runs.findIndex((count) => count > 0)]!;
+    const second = handles.find((handle) => handle !== first)!;
 
     // the driving document goes away (reloaded): the other one runs the commands from now on
     await inDocument(first, 'setTimeout(() => location.reload(), 0); return null;');
@@ -184,7 +187,7 @@ describe("the overlays' shared feed in the program", () => {
       'Power.log',
     );
     expect(
-      await sees(second, (shown) => shown.logPath === next, 'the second overlay to follow the new log'),
+      await sees(second, (shown) => shown.logPath === next, 'the other overlay to follow the new log'),
     ).toMatchObject({
       state: { active: true, phase: 'recruit', hero: HERO },
     });
@@ -196,7 +199,7 @@ describe("the overlays' shared feed in the program", () => {
         inDocument<boolean>(first, 'return typeof window.__vantrelFeed === "object";').catch(() => false),
       'the reloaded overlay document',
     );
-    expect(await start(first)).toEqual({ started: true, shared: true, commandsRun: 0 });
+    expect(await start(first)).toMatchObject({ started: true, shared: true });
     await sees(
       first,
       (shown) => shown.logPath === next && shown.state?.hero === HERO,

@@ -215,6 +215,19 @@ export class StandInGame extends CommandedProcess {
   }
 }
 
+/** The overlay windows' titles by label, as the stand-in game finds them on the display. */
+export const OVERLAY_TITLES = {
+  overlay: 'Vantrel — подсказки',
+  lobby: 'Vantrel — рейтинги лобби',
+  history: 'Vantrel — история игр',
+  combat: 'Vantrel — бой',
+  oppboard: 'Vantrel — стол соперника',
+  'damage-me': 'Vantrel — урон моего стола',
+  'damage-opponent': 'Vantrel — урон стола соперника',
+  turn: 'Vantrel — ход',
+  board: 'Vantrel — рамки',
+};
+
 /** The log-settings line under a display with no compositing manager, such as the tests' Xvfb. */
 export const NO_COMPOSITOR =
   'Рабочий стол не работает с прозрачными окнами (нет композитинга): рамки и стол соперника не показаны, ' +

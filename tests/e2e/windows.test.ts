@@ -6,6 +6,7 @@ import { WebDriverSession } from './webdriver';
 import {
   NO_COMPOSITOR,
   NO_COMPOSITOR_LOGGED,
+  OVERLAY_TITLES as overlayTitles,
   StandInGame,
   UserFolders,
   documentsByLabel,
@@ -16,18 +17,6 @@ import {
   shownText,
   waitFor,
 } from './program';
-
-const overlayTitles = {
-  overlay: 'Vantrel — подсказки',
-  lobby: 'Vantrel — рейтинги лобби',
-  history: 'Vantrel — история игр',
-  combat: 'Vantrel — бой',
-  oppboard: 'Vantrel — стол соперника',
-  'damage-me': 'Vantrel — урон моего стола',
-  'damage-opponent': 'Vantrel — урон стола соперника',
-  turn: 'Vantrel — ход',
-  board: 'Vantrel — рамки',
-};
 
 let folders: UserFolders;
 let page: WebDriverSession;
@@ -85,16 +74,28 @@ describe('the window set', () => {
     const [monitor] = (await windowOp('monitors')) as { width: number; primary: boolean }[];
     expect(monitor).toMatchObject({ x: 0, y: 0, width: 1280, height: 800, scaleFactor: 1, primary: true });
 
-    const probe = await startGame();
-    await probe.send('minimize'); // out of the way of nothing, but keeps the stack simple
-    expect(await probe.find(overlayTitles.lobby)).toMatchObject({ x: 16, y: 96 });
-    expect(await probe.find(overlayTitles.overlay)).toEqual({
-      x: 1280 - 16 - 380,
-      y: 96,
-      width: 380,
-      height: 560,
-    });
-    expect(await probe.find(overlayTitles.combat)).toMatchObject({ x: (1280 - 360) / 2, y: 8 });
+    // A window of the game's class with another title, to look at the windows with: no game runs.
+    const probe = new StandInGame(folders.env, ['--title', 'Hearthstone (probe)']);
+    game = probe;
+    await probe.ready();
+    // Without a shown game every overlay shrinks to one pixel, keeping the edge its box keeps.
+    const expected = [
+      { x: 16, y: 96, width: 1, height: 1 },
+      { x: 1280 - 16 - 1, y: 96, width: 1, height: 1 },
+      { x: (1280 - 360) / 2, y: 8, width: 1, height: 1 },
+    ];
+    const places = async () => {
+      const found = [];
+      for (const title of [overlayTitles.lobby, overlayTitles.overlay, overlayTitles.combat]) {
+        found.push(await probe.find(title));
+      }
+      return found;
+    };
+    await waitFor(
+      async () => JSON.stringify(await places()) === JSON.stringify(expected),
+      'the three overlays at their first places, one pixel each',
+    ).catch(() => undefined);
+    expect(await places()).toEqual(expected);
   });
 
   it('creates buff windows at run time and refuses other labels', async () => {
@@ -200,19 +201,23 @@ describe('raise_overlays and the mouse', () => {
       probe.close();
     }
 
+    // The focused game comes to the top; the overlays are lifted above it again (the board window's
+    // document also asks for that on every poll while the game has the focus).
     const live = await startGame();
     await live.send('focus');
-    const below = await live.stack();
-    expect(below.indexOf('Hearthstone')).toBeGreaterThan(below.indexOf(overlayTitles.board));
-
     expect(await page.invoke('raise_overlays')).toEqual({ ok: null });
-    const above = await live.stack();
-    for (const title of Object.values(overlayTitles)) {
-      expect(above.indexOf(title), title).toBeGreaterThan(above.indexOf('Hearthstone'));
-    }
-    // The other overlays gather near the board's top left corner; its bottom right is the board's alone.
+    await waitFor(async () => {
+      const above = await live.stack();
+      return Object.values(overlayTitles).every(
+        (title) => above.indexOf(title) > above.indexOf('Hearthstone'),
+      );
+    }, 'the overlays above the game');
+    // The hints card stands at the game's right edge; the bottom right corner is the board's alone.
+    const overlay = (await waitFor(async () => {
+      const at = await live.find(overlayTitles.overlay);
+      return at && at.width > 1 && at.x + at.width === 1024 - 16 ? at : null;
+    }, 'the hints card at the game'))!;
     const board = (await live.find(overlayTitles.board))!;
-    const overlay = (await live.find(overlayTitles.overlay))!;
     expect(await live.send(`click ${board.x + board.width - 100} ${board.y + board.height - 50}`)).toEqual([
       'clicked',
     ]);

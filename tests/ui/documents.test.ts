@@ -117,8 +117,9 @@ interface Sent {
 }
 
 /**
- * What the stand-in back end answers: commands by name (a command set to "hold" never answers) and the
- * shell's messages by kind; and what local storage holds when the document starts.
+ * What the stand-in back end answers: commands by name (a command set to "hold" never answers), window
+ * operations as "window:<op>" and the shell's other messages by kind; and what local storage holds when
+ * the document starts.
  */
 interface Backend {
   answers?: Record<string, unknown>;
@@ -137,8 +138,9 @@ async function visit(
   await page.addInitScript(
     ({ label, language, backend }) => {
       for (const [key, value] of Object.entries(backend.storage ?? {})) localStorage.setItem(key, value);
-      const answers = backend.answers ?? {};
       const host = window as unknown as Record<string, unknown>;
+      // Tests may change the answers while the document runs.
+      host.__answers = { ...backend.answers };
       Object.defineProperty(window, '__VANTREL_LABEL__', { value: label, writable: false });
       host.__VANTREL_LANG__ = language;
       const sent: unknown[] = [];
@@ -149,9 +151,11 @@ async function visit(
         messageHandlers: {
           vantrel: {
             async postMessage(message: string) {
-              const parsed = JSON.parse(message) as { kind: string; name?: string };
+              const parsed = JSON.parse(message) as { kind: string; name?: string; op?: string };
               sent.push(parsed);
-              const answer = answers[parsed.name ?? parsed.kind];
+              const answers = host.__answers as Record<string, unknown>;
+              const answer =
+                answers[parsed.name ?? (parsed.kind === 'window' ? `window:${parsed.op}` : parsed.kind)];
               if (answer === 'hold') return new Promise(() => {});
               return answer === undefined ? null : JSON.stringify(answer);
             },
@@ -446,6 +450,81 @@ describe('the overlay document', { timeout: 60_000 }, () => {
     ]);
     await lobby.close();
     await strip.close();
+  });
+});
+
+describe('overlay screens over the game', { timeout: 60_000 }, () => {
+  const game = { x: 100, y: 50, width: 1600, height: 900, focused: true, minimized: false };
+  const answers = (scale: Record<string, number>) => ({
+    game_window: game,
+    store_read: JSON.stringify({ off: [], scale }),
+    'window:scaleFactor': 1,
+    'window:outerSize': { width: 300, height: 120 },
+  });
+  const setGame = (page: Page, value: unknown) =>
+    page.evaluate((value) => {
+      (window as unknown as { __answers: Record<string, unknown> }).__answers.game_window = value;
+    }, value);
+  const boxSize = (page: Page) =>
+    page.evaluate(() => {
+      const box = document.querySelector('[data-test=fit-box]')!.getBoundingClientRect();
+      return { width: Math.ceil(box.width), height: Math.ceil(box.height) };
+    });
+  const lastFit = async (page: Page) => (await commandArgs(page, 'fit_overlay')).at(-1);
+  const positions = async (page: Page) =>
+    (await sent(page)).flatMap((message) =>
+      message.kind === 'window' && message.op === 'setPosition'
+        ? [{ x: (message as { x?: number }).x, y: (message as { y?: number }).y }]
+        : [],
+    );
+
+  it('the lobby card shows over the focused game at its zoom, fitted and placed, and folds to a pixel without focus', async () => {
+    const page = await open('overlay.html', 'lobby', 'ru', { answers: answers({ lobby: 130 }) });
+    await page.waitForSelector('.overlay-card');
+    expect(await page.textContent('.card-title')).toBe(catalogues.ru.windows.lobby);
+    expect(await page.locator('.card-body').count()).toBe(0);
+    const size = await boxSize(page);
+    expect(size.width).toBe(390);
+    await page.waitForFunction(
+      (height) =>
+        (window as unknown as { __sent: Sent[] }).__sent.some(
+          (m) => m.name === 'fit_overlay' && m.args?.height === height,
+        ),
+      size.height,
+    );
+    expect(await lastFit(page)).toEqual({ width: 390, height: size.height, left: true });
+    expect(await positions(page)).toContainEqual({ x: 116, y: 146 });
+
+    await setGame(page, { ...game, focused: false });
+    await page.waitForSelector('.overlay-card', { state: 'detached' });
+    expect(await lastFit(page)).toEqual({ width: 1, height: 1, left: true });
+    expect(await errorLines(page)).toEqual([]);
+    expect(await violations(page)).toEqual([]);
+    await page.close();
+  });
+
+  it('the turn mark is sized in game heights and its window fitted to it', async () => {
+    const page = await open('overlay.html', 'turn', 'ru', { answers: answers({ turn: 80 }) });
+    await page.waitForSelector('[data-test=mark-pill]');
+    const fontSize = await page.evaluate(
+      () => getComputedStyle(document.querySelector('[data-test=mark-pill]')!).fontSize,
+    );
+    expect(fontSize).toBe(`${12 * (900 / 1000) * 0.8}px`);
+    const size = await boxSize(page);
+    await page.waitForFunction(
+      (size) =>
+        (window as unknown as { __sent: Sent[] }).__sent.some(
+          (m) => m.name === 'fit_overlay' && m.args?.width === size.width && m.args?.height === size.height,
+        ),
+      size,
+    );
+    // Hidden until the first answer about the game has come.
+    expect((await commandArgs(page, 'fit_overlay'))[0]).toEqual({ width: 1, height: 1, left: true });
+    expect(await positions(page)).toEqual([{ x: 100 + 800 + Math.round(0.475 * 900), y: 50 + 279 }]);
+    await setGame(page, null);
+    await page.waitForSelector('[data-test=mark-pill]', { state: 'detached' });
+    expect(await lastFit(page)).toEqual({ width: 1, height: 1, left: true });
+    await page.close();
   });
 });
 

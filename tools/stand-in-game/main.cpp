@@ -4,6 +4,8 @@
 //   rect          -> "rect X Y W H", its client area on the screen
 //   stack         -> "stack T1|T2|...", titles of the top-level windows from bottom to top
 //   click X Y     -> "clicked" when a primary click at that screen point reached this window, else "missed"
+//   drag X1 Y1 X2 Y2 -> presses the primary button at the first point, moves the pointer to the second in
+//                    steps and releases it there, as a user dragging a window by its drag region
 //   find TITLE    -> "at X Y W H" of the top-level window with that title, or "none"
 //   close TITLE   -> asks the largest top-level window with that title to close, as its close button does
 //   activate TITLE -> gives the keyboard focus to the top-level window with that title, as a window
@@ -24,6 +26,35 @@ namespace {
 
 GtkWindow* window = nullptr;
 bool clicked = false;
+
+// The pointer path of a drag under way: the steps still to go towards the end point.
+struct Drag {
+  int x = 0;
+  int y = 0;
+  int to_x = 0;
+  int to_y = 0;
+  int steps = 0;
+};
+Drag drag;
+
+void answer(const char* text);
+
+// One step of the pointer towards the drag's end; at the end the button is released.
+gboolean drag_step(gpointer) {
+  Display* x = gdk_x11_get_default_xdisplay();
+  if (drag.steps > 0) {
+    drag.x += (drag.to_x - drag.x) / drag.steps;
+    drag.y += (drag.to_y - drag.y) / drag.steps;
+    drag.steps -= 1;
+    XTestFakeMotionEvent(x, -1, drag.x, drag.y, CurrentTime);
+    XFlush(x);
+    return G_SOURCE_CONTINUE;
+  }
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  XFlush(x);
+  answer("ok");
+  return G_SOURCE_REMOVE;
+}
 
 // The window's title as the desktop shows it (UTF-8).
 std::string title_of(Display* x, Window target) {
@@ -163,6 +194,23 @@ gboolean on_line(GIOChannel* channel, GIOCondition, gpointer) {
         +[](gpointer) -> gboolean {
           answer(clicked ? "clicked" : "missed");
           answer("ok");
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    return G_SOURCE_CONTINUE;
+  } else if (command == "drag" && line >> a >> b >> drag.to_x >> drag.to_y) {
+    Display* x = gdk_x11_get_default_xdisplay();
+    drag.x = a;
+    drag.y = b;
+    drag.steps = 10;
+    XTestFakeMotionEvent(x, -1, a, b, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XFlush(x);
+    // The pressed window starts its move in its own time; the pointer moves only after that.
+    g_timeout_add(
+        400,
+        +[](gpointer) -> gboolean {
+          g_timeout_add(40, drag_step, nullptr);
           return G_SOURCE_REMOVE;
         },
         nullptr);

@@ -10,7 +10,7 @@ import { cardBase, featureSwitches, refreshWhenRunning, statisticsPack } from '.
 import { loadOverlaySettings } from '../settings/overlay-settings';
 import { restoreWindowPlace, saveWindowPlace } from '../settings/window-place';
 import { componentErrorText, installErrorHandlers } from './error-handlers';
-import { watchGameRunning } from './game-running';
+import { gameWindow } from './game-window';
 import { appLog, errorMessage } from './program-log';
 
 interface DocumentGlobals {
@@ -30,7 +30,7 @@ async function startAppData(label: string): Promise<void> {
   if (DATA_WINDOWS.has(label)) {
     statisticsPack();
     cardBase().start();
-    refreshWhenRunning(watchGameRunning().running);
+    refreshWhenRunning(gameWindow().running);
   }
   if (label === 'main') {
     void restoreWindowPlace(label);

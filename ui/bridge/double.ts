@@ -8,12 +8,17 @@ export type CommandHandler = (args: Record<string, unknown>) => unknown;
 export interface BridgeDouble {
   /** Every message the document sent, in order. */
   readonly sent: BridgeMessage[];
-  /** Sets or replaces the answer of a command; a handler that throws makes the command fail with its message. */
+  /**
+   * Sets or replaces the answer of a command ("window:<op>" for a window operation, which gets the whole
+   * message); a handler that throws makes the command fail with its message.
+   */
   handle(name: string, handler: CommandHandler): void;
   /** Delivers an event to the document as if the back end or another window sent it. */
   deliver(event: string, payload: unknown, sender?: string): void;
   /** The arguments of every call of command `name`, in order. */
   argsOf(name: string): Record<string, unknown>[];
+  /** Every window operation `op` the document asked for, in order, with its arguments. */
+  windowOps(op: string): Record<string, unknown>[];
 }
 
 export function installBridgeDouble(
@@ -34,6 +39,11 @@ export function installBridgeDouble(
           // As on the wire, where JSON has no undefined: a handler that returns nothing answers null.
           return (await handler(message.args)) ?? null;
         }
+        case 'window': {
+          // Window operations answer null unless a handler "window:<op>" is set.
+          const handler = handlers.get(`window:${message.op}`);
+          return handler ? ((await handler(message)) ?? null) : null;
+        }
         case 'emit':
           if (message.to === undefined || message.to === label) sink(message.event, message.payload, label);
           return null;
@@ -52,5 +62,13 @@ export function installBridgeDouble(
     deliver: (event, payload, sender = 'main') => sink(event, payload, sender),
     argsOf: (name) =>
       sent.flatMap((message) => (message.kind === 'invoke' && message.name === name ? [message.args] : [])),
+    windowOps: (op) =>
+      sent.flatMap((message) => {
+        if (message.kind !== 'window' || message.op !== op) return [];
+        const args: Record<string, unknown> = { ...message };
+        delete args.kind;
+        delete args.op;
+        return [args];
+      }),
   };
 }

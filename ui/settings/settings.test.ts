@@ -233,7 +233,11 @@ describe('the main window place', () => {
       const event = new Event('mousedown');
       Object.defineProperties(event, {
         button: { value: 0 },
-        target: { value: { closest: () => (inDragRegion ? {} : null) } },
+        target: {
+          value: {
+            closest: (selector: string) => (inDragRegion && selector === '[data-drag-region]' ? {} : null),
+          },
+        },
       });
       target.dispatchEvent(event);
     };

@@ -1,13 +1,11 @@
 // The main window opens where the user last left it, when that place is still on a connected monitor.
 import { windowLabel } from '../bridge';
-import { monitors, onMoved, setPosition, type MonitorInfo, type PhysicalPosition } from '../bridge/window';
+import { monitors, setPosition, type MonitorInfo, type PhysicalPosition } from '../bridge/window';
 import { errorMessage } from '../app/program-log';
+import { followUserMoves } from '../app/user-moves';
 import { debounce, isPosition, storeRead, storeWrite } from './store';
 
-/** Elements with this attribute (or inside one) are where the user drags the window by. */
-export const DRAG_REGION_ATTRIBUTE = 'data-drag-region';
-/** How long after a press in a drag region window moves count as the user's. */
-export const USER_MOVE_MS = 1000;
+export { DRAG_REGION_ATTRIBUTE } from '../app/user-moves';
 
 export const placeKey = (label: string) => `vantrel.window.${label}.place2`;
 
@@ -42,24 +40,7 @@ export async function restoreWindowPlace(label = windowLabel()): Promise<void> {
  */
 export function saveWindowPlace(target: EventTarget, label = windowLabel()): () => void {
   const key = placeKey(label);
-  let armedUntil = 0;
-  const onPress = (event: Event) => {
-    const press = event as MouseEvent;
-    const element = press.target as Element | null;
-    if (press.button === 0 && element?.closest?.(`[${DRAG_REGION_ATTRIBUTE}]`)) {
-      armedUntil = Date.now() + USER_MOVE_MS;
-    }
-  };
-  target.addEventListener('mousedown', onPress);
-  const stopMoves = onMoved((position) => {
-    if (Date.now() > armedUntil) return;
-    armedUntil = Date.now() + USER_MOVE_MS;
-    debounce(key, () => void save(key, position));
-  });
-  return () => {
-    target.removeEventListener('mousedown', onPress);
-    stopMoves();
-  };
+  return followUserMoves(target, (position) => debounce(key, () => void save(key, position)));
 }
 
 async function save(key: string, position: PhysicalPosition): Promise<void> {

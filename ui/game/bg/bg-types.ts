@@ -25,6 +25,19 @@ export type BuffKind =
   | 'volumizer'
   | 'rightmost';
 
+/** Every buff kind, in the order the buffs are listed. */
+export const BUFF_KINDS: readonly BuffKind[] = [
+  'tavern',
+  'elementalTavern',
+  'elemental',
+  'bloodGem',
+  'tavernSpell',
+  'undead',
+  'beetle',
+  'volumizer',
+  'rightmost',
+];
+
 export interface Buff {
   kind: BuffKind;
   attack: number;
