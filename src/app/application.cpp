@@ -142,12 +142,16 @@ std::shared_ptr<update::Updater> make_updater(Program& program) {
 }
 
 // Without compositing the windows that cover the game are held back (Shell); they show as soon as a
-// compositing manager takes the screen. The watch stays for the run: showing twice does nothing.
-void follow_compositing(Program& program) {
-  windows::no_compositing_notice().tell();
+// compositing manager takes the screen, and go again if it leaves. The watch stays for the run.
+void follow_compositing(Program& program, bool held_back) {
+  if (held_back) windows::no_compositing_notice().tell();
   program.compositor_watch = platform::watch_compositor([&program](bool composited) {
-    if (composited && program.shell && program.shell->show_held_back()) {
+    if (!program.shell) return;
+    if (composited && program.shell->show_held_back()) {
       log::write_log("log", "композитный менеджер появился: окна board и oppboard показаны");
+    } else if (!composited && program.shell->hold_back_covering()) {
+      windows::no_compositing_notice().tell();
+      log::write_log("log", "композитный менеджер пропал: окна board и oppboard скрыты");
     }
   });
 }
@@ -213,7 +217,7 @@ void activate(Program& program) {
     quit(program);
   };
   program.shell->create_windows();
-  if (held_back) follow_compositing(program);
+  follow_compositing(program, held_back);
   windows::add_window_commands(*program.dispatcher, *program.shell);
   // Steps 10, 11 and 12 need the windows shown; a failure stops the start like any failed setup step.
   const std::function<Status()> window_steps[] = {

@@ -196,6 +196,19 @@ bool Shell::show_held_back() {
   return true;
 }
 
+bool Shell::hold_back_covering() {
+  options_.hold_back_covering = true;
+  bool hidden = false;
+  for (const channel::WindowSpec& spec : channel::window_table()) {
+    const auto it = views_.find(std::string(spec.label));
+    if (!spec.covers_game || it == views_.end() || it->second->held_back) continue;
+    it->second->held_back = true;
+    gtk_widget_hide(GTK_WIDGET(it->second->window));
+    hidden = true;
+  }
+  return hidden;
+}
+
 bool Shell::held_back(const std::string& label) const {
   const auto it = views_.find(label);
   return it != views_.end() && it->second->held_back;

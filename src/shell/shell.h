@@ -53,6 +53,9 @@ class Shell final : public windows::WindowHost, private channel::ChannelBackend 
   void create_windows();
   // Shows the windows held back and lets the mouse through those that want it. False when none waited.
   bool show_held_back();
+  // The compositing manager has gone: the windows that cover the game are unshown again, until one comes
+  // back. False when none was shown.
+  bool hold_back_covering();
   bool held_back(const std::string& label) const;
   // Shows the window "main" and gives it the focus.
   void present_main();

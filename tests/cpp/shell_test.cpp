@@ -80,7 +80,7 @@ TEST_F(ShellOnDisplay, SignalsAfterTheShellReleasedItsViewsReachNothing) {
 }
 
 // Without compositing the windows that cover the game exist (the window commands act on them) but stay
-// unshown, whatever is done to them; a compositing manager shows them once.
+// unshown, whatever is done to them; a compositing manager shows them, and they go again when it leaves.
 TEST_F(ShellOnDisplay, WindowsThatCoverTheGameWaitUnshownForCompositing) {
   ShellOptions options;
   options.hold_back_covering = true;
@@ -111,6 +111,16 @@ TEST_F(ShellOnDisplay, WindowsThatCoverTheGameWaitUnshownForCompositing) {
     EXPECT_FALSE(shell->held_back(label)) << label;
   }
   EXPECT_FALSE(shell->show_held_back());  // nothing waits any more
+
+  // The compositing manager goes: they are unshown again, the other windows stay, and it comes back.
+  EXPECT_TRUE(shell->hold_back_covering());
+  EXPECT_FALSE(shell->hold_back_covering());
+  run_pending_sources();
+  for (const char* label : {"board", "oppboard"}) EXPECT_FALSE(mapped(label)) << label;
+  EXPECT_TRUE(mapped("overlay"));
+  EXPECT_TRUE(shell->show_held_back());
+  run_pending_sources();
+  for (const char* label : {"board", "oppboard"}) EXPECT_TRUE(mapped(label)) << label;
 
   shell.reset();
   for (GList* windows = gtk_application_get_windows(application.get()); windows != nullptr;

@@ -226,7 +226,7 @@ describe('raise_overlays and the mouse', () => {
 });
 
 describe('a desktop without compositing', () => {
-  it('keeps the board windows unshown and says why once, then shows them when a compositing manager starts', async () => {
+  it('keeps the board windows unshown and says why once, shows them while a compositing manager runs', async () => {
     for (const title of covering) expect(mapState(title), title).toBe('IsUnMapped');
     expect(mapState(overlayTitles.overlay)).toBe('IsViewable');
     await waitFor(async () => (await shownText(page)).includes(NO_COMPOSITOR), 'the main window to say why');
@@ -270,5 +270,13 @@ describe('a desktop without compositing', () => {
     expect(await live.send(`click ${board.x + board.width - 100} ${board.y + board.height - 50}`)).toEqual([
       'clicked',
     ]);
+
+    // The compositing manager goes away: the board windows go too, rather than turn black over the game.
+    compositor!.stop();
+    await waitFor(
+      () => covering.every((title) => mapState(title) === 'IsUnMapped'),
+      'the board windows to go with the compositing manager',
+    );
+    expect(occurrences(folders.programLog(), 'окна board и oppboard скрыты')).toBe(1);
   });
 });
