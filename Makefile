@@ -91,7 +91,7 @@ demo: demo-parts
 	npx tsx tools/demo/main.ts
 
 screenshots: demo-parts
-	./tools/test-session npx tsx tools/demo/screenshots.ts
+	VANTREL_TEST_SCREEN=1920x1080x24 ./tools/test-session npx tsx tools/demo/screenshots.ts
 
 # The Windows build: its own CMake entry (cmake/windows), compiled by MinGW-w64, tested under Wine in a
 # prefix made for the run; the window tests need the session's display.

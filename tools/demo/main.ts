@@ -18,6 +18,7 @@ const program = resolve(process.env.VANTREL_BIN ?? join(repoRoot, 'build/release
 const stage = await Stage.prepare({
   folder: join(demoFolder, 'user'),
   wineRoot: join(demoFolder, 'wine'),
+  language: process.env.DEMO_LANG,
   speed: demoSpeed(process.env.DEMO_SPEED, 1),
   say,
 });

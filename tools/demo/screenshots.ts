@@ -2,7 +2,7 @@
 // manager so that the transparent overlays draw as on a desktop, pauses the game at chosen moments and
 // captures the whole screen and each shown window of the program and the game as PNG files:
 // build/screenshots/<moment>-<window>.png (the window by its label, "game" for the game's), and where the
-// windows lay in <moment>-windows.txt. After the game's end the game window is moved, then minimised.
+// windows lay in <moment>-windows.txt. After the game's end the game window is moved, made smaller, then minimised.
 //   ./tools/test-session npx tsx tools/demo/screenshots.ts
 //   DEMO_SPEED (20 by default), VANTREL_BIN (build/release/vantrel by default), SCREENSHOT_SETTLE_MS
 import { execFileSync } from 'node:child_process';
@@ -129,6 +129,7 @@ let step = 0;
 const stage = await Stage.prepare({
   folder: join(scratch, 'user'),
   wineRoot: join(repoRoot, 'build/demo/wine'),
+  language: process.env.DEMO_LANG,
   speed: demoSpeed(process.env.DEMO_SPEED, 20),
   say: (line) => console.log(`[screenshots] ${line}`),
   afterLine: async (entry: LogEntry, _index, game) => {
@@ -144,7 +145,8 @@ const stage = await Stage.prepare({
     if (moment.name !== 'game-end') return;
     // The overlays follow the game window when it moves, and go when it is minimised.
     for (const [name, command] of [
-      ['moved', 'move 180 40'],
+      ['moved', 'move 400 140'],
+      ['smaller', 'resize 1024 640'],
       ['minimized', 'minimize'],
     ]) {
       await stage.gameCommand(command!);
@@ -162,6 +164,9 @@ try {
   focusHelper = new StandInGame(stage.programEnv, ['--title', 'Vantrel demo focus']);
   await focusHelper.ready();
   await focusHelper.send('minimize');
+  // A 1440×900 game clear of the main window (which opens at the top left without a window manager).
+  await stage.gameCommand('move 440 60');
+  await stage.gameCommand('resize 1440 900');
   await sleep(3000);
   await focusGame();
   await sleep(settle);

@@ -39,6 +39,8 @@ export interface StageOptions {
   /** Where the Wine prefix lives; one left there by an earlier run is used again. */
   wineRoot: string;
   speed: number;
+  /** The program's UI language (ru, en, es or ja), as if the user had picked it; else the system's. */
+  language?: string;
   /** Progress lines for the user. */
   say?: (line: string) => void;
   /** Called after each written log line; the player waits for it. */
@@ -114,6 +116,12 @@ export class Stage {
 
   /** Starts the program with its output in the stage's folder; resolves with its exit status. */
   startProgram(binary: string): Promise<number> {
+    const language = this.options.language;
+    if (language) {
+      const settings = join(this.programEnv.XDG_CONFIG_HOME!, 'org.vantrel.Vantrel');
+      mkdirSync(settings, { recursive: true });
+      writeFileSync(join(settings, 'vantrel.lang.json'), JSON.stringify(language));
+    }
     const output = openSync(join(this.options.folder, 'program-output.log'), 'a');
     this.program = spawn(binary, [], { env: this.programEnv, stdio: ['ignore', output, output] });
     closeSync(output);

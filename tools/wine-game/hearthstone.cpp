@@ -9,7 +9,7 @@
 //                  vantrel_memory_game_host --image) at their addresses and points the root domain there
 //   mode N      -> sets SceneMgr's mode in the mapped game
 //   rect        -> "rect X Y W H": the client area on the screen
-//   move X Y | focus | minimize | restore
+//   move X Y | resize W H (the client area) | focus | minimize | restore
 //   env NAME    -> "env VALUE" of a Windows environment variable
 //   quit
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +157,12 @@ void run(const std::string& line) {
            std::to_string(client.right - client.left) + " " + std::to_string(client.bottom - client.top));
   } else if (command == "move" && words >> a >> b) {
     SetWindowPos(window, nullptr, a, b, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  } else if (command == "resize" && words >> a >> b) {
+    RECT outer{0, 0, a, b};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
   } else if (command == "focus") {
     SetForegroundWindow(window);
   } else if (command == "minimize") {
@@ -179,10 +186,38 @@ void run(const std::string& line) {
 
 constexpr UINT kRunLine = WM_APP + 1;
 
+// A busy, colourful picture in place of the game's board, so that what is laid over it can be judged for
+// legibility: tiles in the warm browns, golds and greens of a tavern, with bright and dark spots.
+void paint_board(HWND hwnd) {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(hwnd, &paint);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  constexpr COLORREF kTones[] = {RGB(92, 58, 30),   RGB(150, 104, 52),  RGB(214, 170, 80), RGB(46, 86, 52),
+                                 RGB(120, 150, 90), RGB(240, 226, 190), RGB(30, 24, 20),   RGB(170, 60, 40)};
+  constexpr int kTile = 36;
+  for (int y = 0; y < client.bottom; y += kTile) {
+    for (int x = 0; x < client.right; x += kTile) {
+      // The tile's colour depends on its place only, so that a repaint of part of the window matches the
+      // rest.
+      const unsigned seed =
+          (static_cast<unsigned>(x / kTile) * 73856093U) ^ (static_cast<unsigned>(y / kTile) * 19349663U);
+      HBRUSH brush = CreateSolidBrush(kTones[(seed >> 3) % std::size(kTones)]);
+      const RECT tile{x, y, x + kTile, y + kTile};
+      FillRect(dc, &tile, brush);
+      DeleteObject(brush);
+    }
+  }
+  EndPaint(hwnd, &paint);
+}
+
 LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case kRunLine:
       run(*reinterpret_cast<const std::string*>(lparam));
+      return 0;
+    case WM_PAINT:
+      paint_board(hwnd);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
