@@ -150,6 +150,8 @@ async function allHidden(labels: Label[]): Promise<void> {
 
 describe('overlays over the game', () => {
   it('stand against the game rectangle and follow it when it moves or changes size', async () => {
+    // With compositing, as on a user's desktop: the opponent board window is shown (as one pixel).
+    compositor = await Compositor.start(folders.env);
     await openProgram();
     await startGame(40, 30, 1024, 768);
     await overlaysAtGame();
@@ -192,6 +194,8 @@ describe('overlays over the game', () => {
   });
 
   it('are one pixel when the game loses the focus or is minimised', async () => {
+    // With compositing, as on a user's desktop: the opponent board window is shown (as one pixel).
+    compositor = await Compositor.start(folders.env);
     await openProgram();
     await startGame(40, 30, 1024, 768);
     await overlaysAtGame();
