@@ -193,10 +193,13 @@ describe('raise_overlays and the mouse', () => {
     try {
       await probe.ready();
       expect(await page.invoke('game_window')).toEqual({ ok: null });
-      const before = await probe.stack();
+      // WebKit's web process maps a window of its own some time after the compositor starts; it is
+      // neither ours nor the game's.
+      const stack = async () => (await probe.stack()).filter((title) => title !== 'WebKitWebProcess');
+      const before = await stack();
       expect(before.at(-1)).toBe('Hearthstone (probe)');
       expect(await page.invoke('raise_overlays')).toEqual({ ok: null });
-      expect(await probe.stack()).toEqual(before);
+      expect(await stack()).toEqual(before);
     } finally {
       probe.close();
     }
