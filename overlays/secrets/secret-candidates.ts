@@ -8,8 +8,10 @@ import { secretRule } from './secret-rules';
 export interface SecretCard {
   id: string;
   name?: string;
-  cost?: number;
-  set?: string;
+  /** A number when the base knows it. */
+  cost?: unknown;
+  /** The card's set code, a text when the base knows it. */
+  set?: unknown;
   [field: string]: unknown;
 }
 
