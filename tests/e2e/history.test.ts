@@ -7,12 +7,14 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { LogEntry, Recording } from '../../tools/demo/log-player';
 import { RATING_AFTER_DEMO, Stage, demoGames } from '../../tools/demo/stage';
-import { documentsByLabel, killPrograms, programBinary, waitFor } from './program';
+import { StandInGame, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
 import { WebDriverSession } from './webdriver';
 
 const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-history-'));
 let stage: Stage | null = null;
 let session: WebDriverSession | null = null;
+/** Hands the keyboard focus to the game, as a window manager would (this display has none). */
+let focusHelper: StandInGame | null = null;
 /** Called after each line the player writes; a test may hold the game there. */
 let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
 
@@ -26,9 +28,13 @@ beforeAll(async () => {
     afterLine: (entry) => pauseAt?.(entry),
   });
   await stage.startGame();
+  focusHelper = new StandInGame(stage.programEnv, ['--title', 'Vantrel history focus']);
+  await focusHelper.ready();
+  await focusHelper.send('minimize');
 }, 300000);
 
 afterAll(async () => {
+  focusHelper?.close();
   await session?.close();
   await killPrograms();
   await stage?.stop();
@@ -68,11 +74,11 @@ async function storedHistory(page: WebDriverSession): Promise<Stored | null> {
 }
 
 /** What the history window lists, once it shows a game. */
-async function listed(page: WebDriverSession, demo: Stage): Promise<Listed | null> {
+async function listed(page: WebDriverSession): Promise<Listed | null> {
   const history = (await documentsByLabel(page, ['history'], '__vantrelOverlay')).get('history')!;
   await page.switchToWindow(history);
   return waitFor(async () => {
-    await demo.gameCommand('focus');
+    await focusHelper!.send('activate Hearthstone');
     return page.execute<Listed | null>(
       `const texts = (selector) => [...document.querySelectorAll(selector)].map((node) => node.textContent.trim());
        const places = texts('[data-test="history-place"]');
@@ -134,7 +140,7 @@ describe('the game history in the demo', () => {
     const next: Recording = { name: 'next-battlegrounds', entries: demoGames()[0]!.entries };
     const playing = demo.play([next]);
     const change = `+${RATING_AFTER_DEMO.solo - 6543}`;
-    const shown = (await listed(page, demo))!;
+    const shown = (await listed(page))!;
     expect(shown.places).toEqual(['4']);
     expect(shown.changes).toEqual([change]);
     expect(digits(shown.start)).toBe('6543');
@@ -145,7 +151,7 @@ describe('the game history in the demo', () => {
     session = null;
     await killPrograms();
     page = await startProgram(demo);
-    const again = (await listed(page, demo))!;
+    const again = (await listed(page))!;
     expect(again.places).toEqual(['4']);
     expect(again.changes).toEqual([change]);
 
