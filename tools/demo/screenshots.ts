@@ -11,8 +11,18 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { Compositor } from '../../tests/e2e/compositor';
 import { StandInGame, repoRoot, sleep } from '../../tests/e2e/program';
-import { demoSpeed, type LogEntry } from './log-player';
+import { demoSpeed, type LogEntry, type Recording } from './log-player';
 import { Stage, demoGames } from './stage';
+
+/** The Battlegrounds game begun again after the demo's games, up to its hero choice. */
+const NEXT_GAME = 'next-battlegrounds';
+const HERO_CHOICE = /GameState.* tag=STEP value=BEGIN_MULLIGAN/;
+
+function nextGame(): Recording {
+  const [bg] = demoGames();
+  const until = bg!.entries.findIndex((entry) => HERO_CHOICE.test(entry.text));
+  return { name: NEXT_GAME, entries: bg!.entries.slice(0, until + 1) };
+}
 
 /** A moment of a game: the line that matches each pattern in turn, the last one being the moment. */
 interface Moment {
@@ -39,6 +49,8 @@ const MOMENTS: Moment[] = [
     game: 'constructed',
     steps: [/GameState.*GameEntity tag=TURN value=6 /, /GameState.*GameEntity tag=STEP value=MAIN_ACTION/],
   },
+  // The history window lists the finished Battlegrounds game once the next one begins.
+  { name: 'history', game: NEXT_GAME, steps: [HERO_CHOICE] },
 ];
 
 /** Window labels by title (the program's window table), and the game's window. */
@@ -172,6 +184,7 @@ try {
   await sleep(settle);
   for (const file of capture(output, 'start')) console.log(`[screenshots] ${file}`);
   await stage.play(demoGames());
+  await stage.play([nextGame()]);
   if (pending.length > 0) throw new Error(`moments never reached: ${pending.map((m) => m.name).join(', ')}`);
 } catch (error) {
   console.error(error);

@@ -29,6 +29,9 @@ export function demoGames(): Recording[] {
   ];
 }
 
+/** The Battlegrounds ratings the stand-in game publishes once the recorded game (4th place) is over. */
+export const RATING_AFTER_DEMO = { solo: 6580, duo: 4321 };
+
 /** SceneMgr's modes the stand-in game shows: in a game, and in the menus around it. */
 const GAMEPLAY_MODE = 4;
 const MENU_MODE = 3;
@@ -146,6 +149,8 @@ export class Stage {
         }
         const scene = sceneOf(entry);
         if (scene !== null) await game.send(`mode ${scene === 'GAMEPLAY' ? GAMEPLAY_MODE : MENU_MODE}`);
+        if (playing.name === 'battlegrounds' && entry === playing.entries.at(-1))
+          await game.send(`rating ${RATING_AFTER_DEMO.solo} ${RATING_AFTER_DEMO.duo}`);
         await this.options.afterLine?.(entry, index, playing);
       },
     });

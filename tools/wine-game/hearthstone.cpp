@@ -8,6 +8,7 @@
 //   mono FILE   -> "mono BASE": loads mono-2.0-bdwgc.dll, maps the regions of FILE (written by
 //                  vantrel_memory_game_host --image) at their addresses and points the root domain there
 //   mode N      -> sets SceneMgr's mode in the mapped game
+//   rating S D  -> sets the Battlegrounds solo and duo ratings of the mapped demo game
 //   rect        -> "rect X Y W H": the client area on the screen
 //   move X Y | resize W H (the client area) | focus | minimize | restore
 //   env NAME    -> "env VALUE" of a Windows environment variable
@@ -29,6 +30,8 @@ namespace {
 
 HWND window = nullptr;
 std::int32_t* scene_mode = nullptr;
+std::int32_t* solo_rating = nullptr;
+std::int32_t* duo_rating = nullptr;
 
 void answer(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -98,7 +101,8 @@ std::uint64_t load_u64(const std::vector<char>& bytes, std::size_t at) {
 }
 
 // The image file: root domain, address of SceneMgr's mode (0: none), region count, then per region its
-// base, its size and its bytes (little-endian 64-bit numbers).
+// base, its size and its bytes, then the addresses of the solo and duo ratings (0: none; older images end
+// before them) (little-endian 64-bit numbers).
 std::string load_game(const std::wstring& image_path) {
   const HMODULE mono = LoadLibraryW((own_folder() + L"mono-2.0-bdwgc.dll").c_str());
   if (mono == nullptr) return "error LoadLibrary " + std::to_string(GetLastError());
@@ -132,6 +136,10 @@ std::string load_game(const std::wstring& image_path) {
     at += size;
   }
   scene_mode = reinterpret_cast<std::int32_t*>(mode);
+  if (at + 16 <= bytes.size()) {
+    solo_rating = reinterpret_cast<std::int32_t*>(load_u64(bytes, at));
+    duo_rating = reinterpret_cast<std::int32_t*>(load_u64(bytes, at + 8));
+  }
   set_root_domain(reinterpret_cast<void*>(root_domain));
   return "mono " + hex(reinterpret_cast<std::uintptr_t>(mono));
 }
@@ -148,6 +156,9 @@ void run(const std::string& line) {
     answer(load_game(widen(path)));
   } else if (command == "mode" && words >> a) {
     if (scene_mode != nullptr) *scene_mode = a;
+  } else if (command == "rating" && words >> a >> b) {
+    if (solo_rating != nullptr) *solo_rating = a;
+    if (duo_rating != nullptr) *duo_rating = b;
   } else if (command == "rect") {
     RECT client{};
     GetClientRect(window, &client);

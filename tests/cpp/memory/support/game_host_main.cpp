@@ -11,7 +11,8 @@
 //   vantrel_memory_game_host --image <file> <stage>
 //     writes the game's anonymous memory to a file for the Wine stand-in game (tools/wine-game), which
 //     maps it at its addresses: the root domain, the address of SceneMgr's mode (0: none), the number of
-//     regions, then per region its base, its size and its bytes (little-endian 64-bit numbers).
+//     regions, then per region its base, its size and its bytes, then the addresses of the demo's solo and
+//     duo ratings (0: none) that the stand-in's "rating" command changes (little-endian 64-bit numbers).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,9 +32,15 @@ using vantrel::memory::testing::BattleTagSpec;
 using vantrel::memory::testing::GameWorld;
 using vantrel::memory::testing::PlayerSpec;
 
+// The demo's Battlegrounds ratings, which the stand-in game changes after the recorded game.
+vantrel::memory::Address demo_rating = 0;
+
 // The lobby of the demo's recorded game: the user (its hero first) and seven others.
 void populate_demo(GameWorld& world) {
   world.populate_hub();
+  demo_rating = world.rating_info(6543, 4321);
+  world.set_net_cache({world.other_net_cache_entry(), demo_rating,
+                       world.medal_info({{2, 5, 51, 3, 0}, {1, 1, 10, 2, 0}, {4, 6, 51, 0, 1234}})});
   world.set_presence(EntityId{0x0200'0000'0000'0001, 987'654'321},
                      EntityId{0x0200'0001'5754'4347, 32'147'009}, BattleTagSpec{"Laserhog", "1417"});
   const std::pair<const char*, const char*> lobby[] = {
@@ -91,6 +98,9 @@ int write_image(const char* path, const std::string& stage) {
     out.write(reinterpret_cast<const char*>(hosted->region.bytes.data()),
               static_cast<std::streamsize>(hosted->region.bytes.size()));
   }
+  const bool rated = stage == "demo" && demo_rating != 0;
+  put(rated ? world.field_at(demo_rating, "<Rating>k__BackingField") : 0);
+  put(rated ? world.field_at(demo_rating, "<DuosRating>k__BackingField") : 0);
   out.close();
   if (out) return 0;
   std::fprintf(stderr, "cannot write %s\n", path);
