@@ -71,7 +71,7 @@ describe('the hints panel in the demo', () => {
     await paused;
     await focusHelper.send('activate Hearthstone');
 
-    const seen = await waitFor(
+    const seen: PanelSeen = await waitFor<PanelSeen | null>(
       async () => {
         const now = await page.execute<Omit<PanelSeen, 'memory'>>(
           `const chips = [...document.querySelectorAll('[data-test="lobby-comps"] [data-test="tribe-chip"]')];
@@ -86,7 +86,7 @@ describe('the hints panel in the demo', () => {
       },
       'the lobby types in the hints panel',
       60000,
-    );
+    ).then((found) => found!);
     const expected = seen.memory.length > 0 ? seen.memory.map((race) => RACES[String(race)]) : seen.log;
     expect(expected.length).toBeGreaterThan(0);
     expect([...seen.chips].sort()).toEqual([...expected].sort());
