@@ -2,13 +2,14 @@
 import { flushPromises, mount } from '@vue/test-utils';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { freshDocument } from '../../ui/service/testing';
+import { setViewport } from './test-state';
 
 async function mountPreview(previewOff = false) {
   const doc = await freshDocument('ru', {
     'window:outerPosition': () => ({ x: 800, y: 200 }),
     'window:scaleFactor': () => 2,
   });
-  window.happyDOM.setViewport({ width: 1440, height: 900 });
+  setViewport(1440, 900);
   if (previewOff) {
     const settings = await import('../../ui/settings/overlay-settings');
     doc.double.handle('store_set', () => null);

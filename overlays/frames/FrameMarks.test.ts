@@ -3,7 +3,7 @@ import { flushPromises, mount } from '@vue/test-utils';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import type { BgState } from '../../ui/game/bg/bg-types';
 import { freshDocument, json } from '../../ui/service/testing';
-import { liveState } from './test-state';
+import { liveState, setViewport } from './test-state';
 
 const PACK = {
   version: 1,
@@ -46,7 +46,7 @@ async function mountMarks(setup: Setup = {}) {
     if (request.url.includes('/app/flags')) return json(200, { disabled: [] });
     return json(404, {});
   });
-  window.happyDOM.setViewport({ width: setup.width ?? 1600, height: setup.height ?? 1000 });
+  setViewport(setup.width ?? 1600, setup.height ?? 1000);
   if (setup.pins) localStorage.setItem('vantrel.pins', JSON.stringify(setup.pins));
   const { default: FrameMarks } = await import('./FrameMarks.vue');
   const wrapper = mount(FrameMarks, { props: { state: liveState(setup.state) } });
@@ -117,10 +117,10 @@ describe('hero marks', () => {
     expect(wrapper.findAll('[data-test="choice-no-data"]')).toHaveLength(1);
   });
 
-  it.each([
-    ['while the pack is loading', { pack: 'pending' as const }],
-    ['when the pack failed to load', { pack: 'failing' as const }],
-    ['outside the hero choice', { state: { phase: 'recruit' as const } }],
+  it.each<[string, Setup]>([
+    ['while the pack is loading', { pack: 'pending' }],
+    ['when the pack failed to load', { pack: 'failing' }],
+    ['outside the hero choice', { state: { phase: 'recruit' } }],
     ['while spectating', { state: { spectating: true } }],
   ])('are not drawn %s', async (_, setup) => {
     const wrapper = await mountMarks({ ...setup, state: { offeredHeroes: ['H1', 'H2'], ...setup.state } });

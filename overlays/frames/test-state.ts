@@ -28,3 +28,13 @@ export function liveState(changes: Partial<BgState> = {}): BgState {
     ...changes,
   };
 }
+
+/** Sizes the test document's window (happy-dom) as a resize of the overlay window would. */
+export function setViewport(width: number, height: number): void {
+  (
+    window as unknown as { happyDOM: { setViewport(size: { width: number; height: number }): void } }
+  ).happyDOM.setViewport({
+    width,
+    height,
+  });
+}
