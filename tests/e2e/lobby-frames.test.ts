@@ -87,17 +87,19 @@ describe('the lobby card and the hero marks in the demo', () => {
     await session.waitForBridge();
     const page = session;
 
-    // The game stops at the hero choice until the checks are done.
-    let release = () => {};
-    const released = new Promise<void>((done) => (release = done));
-    let reached = () => {};
-    const atHeroChoice = new Promise<void>((done) => (reached = done));
-    pauseAt = async (entry) => {
-      if (!/GameState.* tag=STEP value=BEGIN_MULLIGAN/.test(entry.text)) return;
-      pauseAt = null;
-      reached();
-      await released;
-    };
+    // The game stops at a line until the checks there are done.
+    const releases: (() => void)[] = [];
+    const holdAt = (line: RegExp): Promise<void> =>
+      new Promise((reached) => {
+        pauseAt = async (entry) => {
+          if (!line.test(entry.text)) return;
+          pauseAt = null;
+          const released = new Promise<void>((done) => releases.push(done));
+          reached();
+          await released;
+        };
+      });
+    const atHeroChoice = holdAt(/GameState.* tag=STEP value=BEGIN_MULLIGAN/);
     const [bg] = demoGames();
     const playing = demo.play([bg!]);
     try {
@@ -123,10 +125,12 @@ describe('the lobby card and the hero marks in the demo', () => {
         60000,
       );
       expect(rows).toEqual(expected);
-      const mine = await page.execute<string | null>(
-        `return document.querySelector('[data-test="lobby-row"].me .name')?.textContent ?? null;`,
-      );
-      expect(mine).toBe('Laserhog');
+      const mine = () =>
+        page.execute<string | null>(
+          `return document.querySelector('[data-test="lobby-row"].me .name')?.textContent ?? null;`,
+        );
+      // No hero is chosen yet: no row is the user's.
+      expect(await mine()).toBeNull();
       const average = await page.execute<string>(
         `return document.querySelector('[data-test="lobby-average"]').textContent;`,
       );
@@ -170,8 +174,17 @@ describe('the lobby card and the hero marks in the demo', () => {
         // The double's statistics give every offered hero of the recorded game a mark with a tier or "—".
         expect(view.marks.every((mark) => mark.tier !== null)).toBe(true);
       }
+
+      // Later in the game the user's row is found by the hero the user took.
+      const atTurnThree = holdAt(/GameState.*GameEntity tag=TURN value=3 /);
+      releases.shift()!();
+      await atTurnThree;
+      await focusHelper.send('activate Hearthstone');
+      await page.switchToWindow(documents.get('lobby')!);
+      expect(await waitFor(mine, "the user's row in the lobby card")).toBe('Laserhog');
     } finally {
-      release();
+      pauseAt = null;
+      for (const release of releases) release();
     }
     await playing;
   }, 300000);
