@@ -71,7 +71,13 @@ const BOARD_VIEW = `
     const badge = mark.querySelector('[data-test="tier-badge"]');
     return { left: box.left, width: box.width, bottom: box.bottom, tier: badge ? badge.dataset.tier || '—' : null };
   });
-  return { width: innerWidth, height: innerHeight, scale: devicePixelRatio, marks };`;
+  const feed = window.__vantrelFeed.values();
+  const state = feed && feed.state;
+  return {
+    width: innerWidth, height: innerHeight, scale: devicePixelRatio, marks,
+    layer: document.querySelector('[data-test="board-layer"]') !== null,
+    phase: state && state.phase, offered: state && state.offeredHeroes,
+  };`;
 
 describe('the lobby card and the hero marks in the demo', () => {
   it('lists the lobby with its ratings and puts the hero marks over the offered heroes at two sizes', async () => {
@@ -99,7 +105,8 @@ describe('the lobby card and the hero marks in the demo', () => {
           await released;
         };
       });
-    const atHeroChoice = holdAt(/GameState.* tag=STEP value=BEGIN_MULLIGAN/);
+    // The offered heroes are in the hand once the game lists them as the choice.
+    const atHeroChoice = holdAt(/GameState.DebugPrintEntityChoices\(\) - +Entities\[1\]/);
     const [bg] = demoGames();
     const playing = demo.play([bg!]);
     try {
@@ -157,11 +164,15 @@ describe('the lobby card and the hero marks in the demo', () => {
             board.height === gameHeight
           );
         }, `the board window over the game at ${width}×${height}`);
+        let last: unknown = null;
         const view = (await waitFor(async () => {
           const seen = await page.execute<BoardView>(BOARD_VIEW);
+          last = seen;
           const sized = seen.width * seen.scale === gameWidth && seen.height * seen.scale === gameHeight;
           return sized && seen.marks.length > 0 && seen.marks.every((mark) => mark.width > 0) ? seen : null;
-        }, `the hero marks at ${width}×${height}`))!;
+        }, `the hero marks at ${width}×${height}`).catch((error: Error) => {
+          throw new Error(`${error.message}: ${JSON.stringify(last)}`);
+        }))!;
         const slots = rowSlots(HERO_ROW, view.marks.length, view.width, view.height);
         expect(view.marks.length).toBeGreaterThanOrEqual(2);
         view.marks.forEach((mark, index) => {
