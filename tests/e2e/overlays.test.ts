@@ -18,8 +18,9 @@ import {
 
 const TITLES = OVERLAY_TITLES;
 type Label = keyof typeof TITLES;
-/** The windows that show their frame over a focused game before any game data arrives. */
-const SHOWN: Label[] = ['overlay', 'lobby', 'history', 'combat', 'turn', 'damage-me', 'damage-opponent'];
+/** The windows that show their frame over a focused game before any game data arrives (the lobby card
+ * waits for a Battlegrounds match). */
+const SHOWN: Label[] = ['overlay', 'history', 'combat', 'turn', 'damage-me', 'damage-opponent'];
 
 const MARKS: Label[] = ['turn', 'damage-me', 'damage-opponent'];
 
@@ -161,7 +162,7 @@ describe('overlays over the game', () => {
     await overlaysAtGame();
     expect((await windows(['oppboard'])).oppboard).toMatchObject({ width: 1, height: 1 });
     // The program's own placements were never taken for the user's moves: no place was stored.
-    const stored = ['vantrel.match-turn', 'vantrel.board-damage.me', 'vantrel.window.lobby.game1'];
+    const stored = ['vantrel.match-turn', 'vantrel.board-damage.me', 'vantrel.window.history.game1'];
     expect(
       stored.filter((name) => existsSync(join(folders.root, `config/org.vantrel.Vantrel/${name}.json`))),
     ).toEqual([]);
@@ -174,13 +175,16 @@ describe('overlays over the game', () => {
     await startGame(r0.x, r0.y, 800, 700);
     await overlaysAtGame();
     await overlaysAboveGame();
-    const lobby = (await game!.find(TITLES.lobby))!;
-    const from = { x: lobby.x + 100, y: lobby.y + 15 }; // the card's header, away from its button
+    const history = (await game!.find(TITLES.history))!;
+    const from = { x: history.x + 100, y: history.y + 15 }; // the card's header, away from its button
     await game!.send(`drag ${from.x} ${from.y} ${from.x + 200} ${from.y + 50}`);
-    await waitFor(async () => (await game!.find(TITLES.lobby))?.x === lobby.x + 200, 'the dragged lobby');
-    const file = join(folders.root, 'config/org.vantrel.Vantrel/vantrel.window.lobby.game1.json');
+    await waitFor(
+      async () => (await game!.find(TITLES.history))?.x === history.x + 200,
+      'the dragged history',
+    );
+    const file = join(folders.root, 'config/org.vantrel.Vantrel/vantrel.window.history.game1.json');
     await waitFor(() => existsSync(file), 'the stored place');
-    expect(JSON.parse(readFileSync(file, 'utf8'))).toEqual({ x: 216, y: 146 });
+    expect(JSON.parse(readFileSync(file, 'utf8'))).toEqual({ x: 216, y: 602 });
 
     await page!.close();
     page = null;
@@ -188,9 +192,9 @@ describe('overlays over the game', () => {
     await openProgram();
     await game!.send('focus');
     await waitFor(async () => {
-      const at = await game!.find(TITLES.lobby);
-      return at?.x === r0.x + 216 && at.y === r0.y + 146 && at.width > 1;
-    }, 'the lobby at its dragged place after the restart');
+      const at = await game!.find(TITLES.history);
+      return at?.x === r0.x + 216 && at.y === r0.y + 602 && at.width > 1;
+    }, 'the history at its dragged place after the restart');
   });
 
   it('are one pixel when the game loses the focus or is minimised', async () => {

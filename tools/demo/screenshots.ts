@@ -32,7 +32,15 @@ interface Moment {
 }
 
 const MOMENTS: Moment[] = [
-  { name: 'hero-choice', game: 'battlegrounds', steps: [/GameState.* tag=STEP value=BEGIN_MULLIGAN/] },
+  {
+    name: 'hero-choice',
+    game: 'battlegrounds',
+    // The offered heroes are in the hand once the game lists them as the choice.
+    steps: [
+      /GameState.* tag=STEP value=BEGIN_MULLIGAN/,
+      /GameState.DebugPrintEntityChoices\(\) - +Entities\[1\]/,
+    ],
+  },
   {
     name: 'recruit',
     game: 'battlegrounds',
