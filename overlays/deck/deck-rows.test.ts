@@ -71,9 +71,9 @@ describe('deck list', () => {
         { id: 'BOLT', name: 'Молния', cost: 1, created: true },
       ],
     };
-    expect(deckList(deck, places, ['BOLT'], lookup).rows.map((row) => [row.id, row.count, row.left])).toEqual([
-      ['BOLT', 1, 0],
-    ]);
+    expect(deckList(deck, places, ['BOLT'], lookup).rows.map((row) => [row.id, row.count, row.left])).toEqual(
+      [['BOLT', 1, 0]],
+    );
   });
 
   it.each([

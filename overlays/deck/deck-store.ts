@@ -18,6 +18,12 @@ export interface SelectedDeck extends DecodedDeck {
   code: string;
 }
 
+/** The deck the game's deck log names for this game. */
+interface DeckPick {
+  name: string;
+  code: string;
+}
+
 export interface DeckSource {
   deck: Ref<DeckState | null>;
   logPath: Ref<string | null>;
@@ -41,7 +47,7 @@ export function useSelectedDeck(source: DeckSource) {
       error.value = '';
       if (!isActive || !logPath) return;
       try {
-        const picked = await invoke('selected_deck', { powerLog: logPath });
+        const picked = (await invoke('selected_deck', { powerLog: logPath })) as DeckPick | null;
         if (mine !== request) return;
         if (!picked) {
           error.value = t('errors.deckNotLogged');
@@ -58,7 +64,10 @@ export function useSelectedDeck(source: DeckSource) {
 }
 
 /** The card base, started as soon as there is a constructed game, and its failure as shown. */
-export function useDeckCards(source: DeckSource): { cards: ComputedRef<CardLookup>; error: ComputedRef<string> } {
+export function useDeckCards(source: DeckSource): {
+  cards: ComputedRef<CardLookup>;
+  error: ComputedRef<string>;
+} {
   const base = cardBase();
   watch(
     () => source.deck.value !== null,
@@ -91,26 +100,35 @@ export function useMulliganAnswer(source: DeckSource, deck: Ref<SelectedDeck | n
   const key = computed(() => {
     const picked = deck.value;
     const state = source.deck.value;
-    return JSON.stringify([picked?.code ?? null, state?.me.heroClass ?? null, state?.opponent.heroClass ?? null]);
+    return JSON.stringify([
+      picked?.code ?? null,
+      state?.me.heroClass ?? null,
+      state?.opponent.heroClass ?? null,
+    ]);
   });
 
   function ask(mine: number, code: string, heroClass: string, vs: string | null, delay: number): void {
-    mulligan<unknown>(code, heroClass, vs).then(
-      (value) => {
-        if (mine !== asked) return;
-        if (!isMulliganAnswer(value)) throw new Error('ответ муллигана не той формы');
-        answer.value = value;
-        error.value = '';
-      },
-      (failure: unknown) => {
-        if (mine !== asked) return;
-        error.value = errorNote('errors.mulligan', failure);
-        if (!worthRetrying(failure)) return;
-        timer = setTimeout(() => ask(mine, code, heroClass, vs, Math.min(delay * 2, LONGEST_RETRY_MS)), delay);
-      },
-    ).catch((failure: unknown) => {
-      if (mine === asked) error.value = errorNote('errors.mulligan', failure);
-    });
+    mulligan<unknown>(code, heroClass, vs)
+      .then(
+        (value) => {
+          if (mine !== asked) return;
+          if (!isMulliganAnswer(value)) throw new Error('ответ муллигана не той формы');
+          answer.value = value;
+          error.value = '';
+        },
+        (failure: unknown) => {
+          if (mine !== asked) return;
+          error.value = errorNote('errors.mulligan', failure);
+          if (!worthRetrying(failure)) return;
+          timer = setTimeout(
+            () => ask(mine, code, heroClass, vs, Math.min(delay * 2, LONGEST_RETRY_MS)),
+            delay,
+          );
+        },
+      )
+      .catch((failure: unknown) => {
+        if (mine === asked) error.value = errorNote('errors.mulligan', failure);
+      });
   }
 
   watch(

@@ -48,6 +48,8 @@ describe('mulligan rows', () => {
   });
 
   it('has no rates without an answer', () => {
-    expect(mulliganRows(['BOLT'], null, byId)).toEqual([{ id: 'BOLT', name: 'Молния', cost: 1, keepRate: null }]);
+    expect(mulliganRows(['BOLT'], null, byId)).toEqual([
+      { id: 'BOLT', name: 'Молния', cost: 1, keepRate: null },
+    ]);
   });
 });
