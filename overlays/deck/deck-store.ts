@@ -2,7 +2,7 @@
 // deck log and decoded), the card base, and the mulligan guide's answer from the service.
 import { computed, onScopeDispose, ref, shallowRef, watch, type ComputedRef, type Ref } from 'vue';
 import { invoke } from '../../ui/bridge';
-import type { DeckState } from '../../ui/game/deck/deck-state';
+import type { DeckSide, DeckState } from '../../ui/game/deck/deck-state';
 import { t } from '../../ui/i18n';
 import { worthRetrying } from '../../ui/service/api';
 import { mulligan } from '../../ui/service/endpoints';
@@ -87,7 +87,11 @@ const NO_CLASS = new Set(['', 'NEUTRAL', 'INVALID', 'WHIZBANG', 'DREAM']);
  * class changes; a failure the service may get over is asked again after 2 s, then twice as long each
  * time, up to 30 s.
  */
-export function useMulliganAnswer(source: DeckSource, deck: Ref<SelectedDeck | null>) {
+export function useMulliganAnswer(
+  source: DeckSource,
+  deck: Ref<SelectedDeck | null>,
+  cards: Ref<CardLookup>,
+) {
   const answer = shallowRef<MulliganAnswer | null>(null);
   const error = ref('');
   const problem = ref('');
@@ -97,15 +101,20 @@ export function useMulliganAnswer(source: DeckSource, deck: Ref<SelectedDeck | n
     if (timer !== null) clearTimeout(timer);
     timer = null;
   };
-  const key = computed(() => {
-    const picked = deck.value;
-    const state = source.deck.value;
-    return JSON.stringify([
-      picked?.code ?? null,
-      state?.me.heroClass ?? null,
-      state?.opponent.heroClass ?? null,
-    ]);
-  });
+  // A log without class tags on the heroes: the hero card's one class in the card base.
+  const classOf = (side: DeckSide | undefined): string | null => {
+    if (!side) return null;
+    if (side.heroClass) return side.heroClass;
+    const classes = side.hero ? cards.value.byId.get(side.hero)?.classes : undefined;
+    return classes?.length === 1 ? classes[0]! : null;
+  };
+  const key = computed(() =>
+    JSON.stringify([
+      deck.value?.code ?? null,
+      classOf(source.deck.value?.me),
+      classOf(source.deck.value?.opponent),
+    ]),
+  );
 
   function ask(mine: number, code: string, heroClass: string, vs: string | null, delay: number): void {
     mulligan<unknown>(code, heroClass, vs)
@@ -142,10 +151,10 @@ export function useMulliganAnswer(source: DeckSource, deck: Ref<SelectedDeck | n
       const picked = deck.value;
       const state = source.deck.value;
       if (!picked || !state) return;
-      const heroClass = state.me.heroClass ?? '';
+      const heroClass = classOf(state.me) ?? '';
       if (picked.format !== STANDARD_FORMAT) problem.value = t('deck.onlyStandard');
       else if (NO_CLASS.has(heroClass)) problem.value = t('deck.noSingleClass');
-      else ask(mine, picked.code, heroClass, state.opponent.heroClass, FIRST_RETRY_MS);
+      else ask(mine, picked.code, heroClass, classOf(state.opponent), FIRST_RETRY_MS);
     },
     { immediate: true },
   );

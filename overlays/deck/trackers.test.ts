@@ -30,6 +30,8 @@ const BASE = {
     { id: 'SEER', dbfId: 5, name: 'Провидица', cost: 2, deckPlacement: 'top' },
     { id: 'CORE_BOLT', dbfId: 6, name: 'Молния', cost: 1 },
     { id: 'IMP', dbfId: 7, name: 'Бес', cost: 1 },
+    { id: 'HERO_02', dbfId: 1066, name: 'Шаман', classes: ['SHAMAN'] },
+    { id: 'HERO_DUAL', dbfId: 9, name: 'Двойной', classes: ['SHAMAN', 'MAGE'] },
   ],
 };
 const STANDARD = encodeDeckCode({
@@ -232,6 +234,29 @@ describe('mulligan marks', () => {
     expect(wrapper.find('[data-test="mulligan-slot"]').attributes('style')).toContain('left: 835px');
     expect(doc.requests.some((request) => request.url.includes('/std/mulligan'))).toBe(false);
   });
+
+  it.each([
+    ['HERO_02', 'SHAMAN', ''],
+    ['HERO_DUAL', null, 'У героя нет одного класса'],
+  ])(
+    'takes the class of hero %s from the card base when the log names none',
+    async (hero, asked, problem) => {
+      const deck = state(
+        { hand: ['BOLT', 'GIANT', 'WAVE'], hero, heroClass: null },
+        { hero: null, heroClass: null },
+        true,
+      );
+      const { doc, wrapper } = await marks(deck, STANDARD);
+      if (asked) {
+        await vi.waitFor(() => expect(texts(wrapper, 'keep-rate')).toEqual(['72%', '5%', '—']));
+        const request = doc.requests.find((sent) => sent.url.includes('/std/mulligan'))!;
+        expect(new URL(request.url).searchParams.get('class')).toBe(asked);
+        expect(new URL(request.url).searchParams.has('vs')).toBe(false);
+      } else {
+        await vi.waitFor(() => expect(texts(wrapper, 'mulligan-problem')).toEqual([problem]));
+      }
+    },
+  );
 
   it('draws nothing for five cards', async () => {
     const { wrapper } = await marks(
