@@ -46,6 +46,7 @@ export const DEMO_CARDS: DemoCard[] = [
   card('BAR_848', 70015, ['Повелитель лавы', 'Lava Lord'], 5, 'MINION', 2),
   card('CORE_CS2_042', 70016, ['Огненный дух', 'Fire Spirit'], 6, 'MINION', 2),
   card('CS3_031', 70017, ['Хранительница жизни', 'Life Keeper'], 9, 'MINION', 1, ['NEUTRAL']),
+  card('BAR_COIN2', 70100, ['Монета', 'Coin'], 0, 'SPELL', 0, ['NEUTRAL']),
   card('YOP_032', 70101, ['Ярмарочный бес', 'Fair Imp'], 1, 'MINION', 0, ['WARLOCK']),
   card('SCH_700', 70102, ['Ученик-заклинатель', 'Pupil Caster'], 1, 'MINION', 0, ['WARLOCK']),
   card('BT_199', 70103, ['Всплеск скверны', 'Fel Burst'], 1, 'SPELL', 0, ['WARLOCK']),
