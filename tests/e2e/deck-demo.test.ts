@@ -2,7 +2,7 @@
 // fast over the stand-in game, and what the deck overlays show: the keep rates over the opening hand,
 // the deck counting down, the opponent's played cards and the damage each board can deal. The expected
 // values were read from the recorded log by hand.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -25,7 +25,6 @@ beforeAll(async () => {
     folder: join(root, 'user'),
     wineRoot: join(root, 'wine'),
     speed: 400,
-    language: 'ru',
     afterLine: (entry) => pauseAt?.(entry),
   });
   await stage.startGame();
@@ -69,6 +68,10 @@ const texts = (test: string) =>
 describe('the demo ranked game, fast-forwarded', () => {
   it('shows the keep rates in the mulligan, then the deck, the opponent and the board damage', async () => {
     const demo = stage!;
+    // The user picked Russian: the texts and the double's card names below are the Russian ones.
+    const settings = join(demo.programEnv.XDG_CONFIG_HOME!, 'org.vantrel.Vantrel');
+    mkdirSync(settings, { recursive: true });
+    writeFileSync(join(settings, 'vantrel.lang.json'), JSON.stringify('ru'));
     session = await WebDriverSession.start({ binary: programBinary, env: demo.programEnv });
     await session.waitForBridge();
     const page = session;
