@@ -18,11 +18,14 @@ import {
 
 const TITLES = OVERLAY_TITLES;
 type Label = keyof typeof TITLES;
-/** The windows that show their frame over a focused game before any game data arrives (the lobby card
- * waits for a Battlegrounds match). */
-const SHOWN: Label[] = ['overlay', 'history', 'combat', 'turn', 'damage-me', 'damage-opponent'];
+/** The windows that show their frame over a focused game before any game data arrives. */
+const SHOWN: Label[] = ['overlay', 'history', 'combat', 'turn'];
+/** Not shown before game data: the lobby card (it waits for a Battlegrounds match), the opponent board
+ * (one pixel), and the board damage marks, which wait for a constructed game's board damage
+ * (tests/e2e/deck-demo.test.ts). */
+const UNSHOWN: Label[] = ['lobby', 'oppboard', 'damage-me', 'damage-opponent'];
 
-const MARKS: Label[] = ['turn', 'damage-me', 'damage-opponent'];
+const MARKS: Label[] = ['turn'];
 
 interface Rect {
   x: number;
@@ -206,12 +209,12 @@ describe('overlays over the game', () => {
     other = new StandInGame(folders.env, ['--title', 'Другое окно']);
     await other.ready();
     await other.send('focus');
-    await allHidden([...SHOWN, 'oppboard']);
+    await allHidden([...SHOWN, ...UNSHOWN]);
 
     await game!.send('focus');
     await overlaysAtGame();
     await game!.send('minimize');
-    await allHidden([...SHOWN, 'oppboard']);
+    await allHidden([...SHOWN, ...UNSHOWN]);
   });
 
   it('lay the board window exactly over the game', async () => {

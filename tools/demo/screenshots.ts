@@ -52,10 +52,25 @@ const MOMENTS: Moment[] = [
     steps: [/GameState.*GameEntity tag=TURN value=10 /, /GameState.*BLOCK_START BlockType=ATTACK/],
   },
   { name: 'game-end', game: 'battlegrounds', steps: [/GameState.*GameEntity tag=STATE value=COMPLETE/] },
+  // The ranked game's mulligan: keep rates over the opening hand.
+  {
+    name: 'deck-mulligan',
+    game: 'constructed',
+    steps: [/GameState.*JohnMcCloud#2714 tag=MULLIGAN_STATE value=DEALING/],
+  },
   {
     name: 'deck-game',
     game: 'constructed',
     steps: [/GameState.*GameEntity tag=TURN value=6 /, /GameState.*GameEntity tag=STEP value=MAIN_ACTION/],
+  },
+  // Mid-game: the deck, the opponent's plays and the board damage marks.
+  {
+    name: 'deck-midgame',
+    game: 'constructed',
+    steps: [
+      /GameState.*GameEntity tag=TURN value=12 /,
+      /PowerTaskList.*GameEntity tag=STEP value=MAIN_ACTION/,
+    ],
   },
   // The history window lists the finished Battlegrounds game once the next one begins.
   { name: 'history', game: NEXT_GAME, steps: [HERO_CHOICE] },

@@ -9,6 +9,7 @@ import { join, resolve } from 'node:path';
 import { gameHostBinary, unityHeader } from '../../tests/e2e/hub-game';
 import { repoRoot, sleep } from '../../tests/e2e/program';
 import { WineGame, WinePrefix, onDriveZ } from '../../tests/e2e/wine';
+import { DEMO_DECK } from '../service-double/demo-deck';
 import { startServiceDouble, type ServiceDouble } from '../service-double/server';
 import {
   LogPlayer,
@@ -25,12 +26,39 @@ const testdata = resolve(repoRoot, '../shared/testdata/powerlogs');
 export function demoGames(): Recording[] {
   return [
     recordedGame('battlegrounds', join(testdata, 'battlegrounds_2022.power.log'), 'BACON'),
-    recordedGame('constructed', join(testdata, '88998_async_player_name.power.log'), 'TOURNAMENT'),
+    withScreenStream(
+      recordedGame('constructed', join(testdata, '88998_async_player_name.power.log'), 'TOURNAMENT'),
+    ),
   ];
 }
 
 /** The Battlegrounds ratings the stand-in game publishes once the recorded game (4th place) is over. */
 export const RATING_AFTER_DEMO = { solo: 6580, duo: 4321 };
+
+/**
+ * The recorded ranked game kept only the game's own power stream; the client also writes the screen's
+ * copy of it, which the board damage is read from. Each line is followed by its screen copy, as when
+ * the screen never lags.
+ */
+function withScreenStream(recording: Recording): Recording {
+  const game = 'GameState.DebugPrintPower()';
+  return {
+    ...recording,
+    entries: recording.entries.flatMap((entry) =>
+      entry.file === 'Power.log' && entry.text.includes(game)
+        ? [entry, { ...entry, text: entry.text.replace(game, 'PowerTaskList.DebugPrintPower()') }]
+        : [entry],
+    ),
+  };
+}
+
+/** The game's deck log as it is when the user has picked the demo's deck for the ranked game. */
+function writeDemoDeckLog(folder: string, now: Date): void {
+  const two = (value: number) => String(value).padStart(2, '0');
+  const stamp = `${two(now.getHours())}:${two(now.getMinutes())}:${two(now.getSeconds())}.0000000`;
+  const lines = ['Finding Game With Deck:', `### ${DEMO_DECK.name}`, '# Deck ID: 1001', DEMO_DECK.code];
+  writeFileSync(join(folder, 'Decks.log'), lines.map((line) => `I ${stamp} ${line}\n`).join(''));
+}
 
 /** SceneMgr's modes the stand-in game shows: in a game, and in the menus around it. */
 const GAMEPLAY_MODE = 4;
@@ -114,6 +142,7 @@ export class Stage {
     if (!loaded?.startsWith('mono ')) throw new Error(`the stand-in game did not load its memory: ${loaded}`);
     await this.game.send(`mode ${MENU_MODE}`);
     this.logFolder = startLogFolder(join(this.wine.game, 'Logs'), new Date());
+    writeDemoDeckLog(this.logFolder, new Date());
     this.options.say?.(`the game runs; its logs go to ${this.logFolder}`);
   }
 

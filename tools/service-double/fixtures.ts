@@ -3,6 +3,8 @@
 // has no name for is named by its id, as the service does for a card it does not know. Statistics and
 // dbf ids are made up but plausible.
 
+import { DEMO_CARDS, SHAMAN_ARCHETYPE, SHAMAN_KEEP_RATES } from './demo-deck';
+
 export type Install = 'ru' | 'intl';
 export type Lang = 'ru' | 'en' | 'es' | 'ja';
 
@@ -441,6 +443,12 @@ export function cardBase(lang: Lang) {
         secret: secret === true,
         collectible: true,
       })),
+      ...DEMO_CARDS.map(({ name, copies: _copies, ...card }) => ({
+        ...card,
+        name: pick(name, lang),
+        secret: false,
+        collectible: true,
+      })),
       ...BG_CARDS.map(({ id, name, type, tribes }, index) => ({
         id,
         dbfId: 60000 + index,
@@ -457,8 +465,16 @@ export function cardBase(lang: Lang) {
   };
 }
 
-/** Keep rates for a Mage deck; other classes have no archetype yet. */
+/** Keep rates for a Mage deck and the demo's Shaman deck; other classes have no archetype yet. */
 export function mulliganAnswer(heroClass: string, lang: Lang) {
+  if (heroClass.toUpperCase() === 'SHAMAN')
+    return {
+      archetype: pick(SHAMAN_ARCHETYPE, lang),
+      cards: DEMO_CARDS.filter((card) => card.id in SHAMAN_KEEP_RATES).map((card) => ({
+        card: { id: card.id, name: pick(card.name, lang), cost: card.cost },
+        keepRate: SHAMAN_KEEP_RATES[card.id],
+      })),
+    };
   if (heroClass.toUpperCase() !== 'MAGE') return { archetype: '', cards: [] };
   const rates: Record<string, number> = {
     CS2_024: 0.82,
