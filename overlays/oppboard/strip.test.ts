@@ -191,7 +191,7 @@ describe('opponent strip over a recorded game', () => {
     const state = tracker.bg.state();
     const snapshot = tracker.bg.combat.record!.snapshot!;
     const hovered = shownOpponent(state.opponents, 'TB_BaconShop_HERO_02')!;
-    const opponent = { ...hovered, board: { turn: 7, minions: snapshot.opponent.minions } };
+    const opponent = { ...hovered, board: { turn: 7, minions: [...snapshot.opponent.minions] } };
     const wrapper = await showStrip(opponent, 8);
     expect(tiles(wrapper).map((t) => `${t.card} ${t.stats}`)).toEqual([
       'BG20_102 11/9',
