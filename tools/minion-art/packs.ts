@@ -421,11 +421,11 @@ export function buildPacks(): PackBuilder[] {
         clips: [pulse('Shimmer', '_TintColor.a', 0.15, 0.5, 1.8)],
       }),
     new PackBuilder('Card_Play_Ally_WindFury_Idle')
-      .plane('Swirl', 0.3, additive('Swirl', 'swirl.png', [0.6, 0.85, 1, 0.55]), {
+      .plane('Swirl', 0.3, additive('Swirl', 'swirl.png', [0.45, 0.7, 0.9, 0.3]), {
         size: [2.8, 2.8 * 1.28],
         clips: [spin('Turn', 3)],
       })
-      .plane('Gust', 0.32, scrolling('Gust', 'ring.png', 'streaks.png', [1, 1, 1, 0.8]), {
+      .plane('Gust', 0.32, scrolling('Gust', 'ring.png', 'streaks.png', [0.8, 0.9, 1, 0.5]), {
         size: [2.6, 3.2],
       }),
     new PackBuilder('Card_Play_Ally_Stealth').plane(
