@@ -73,6 +73,11 @@ export class WebDriverSession {
     })) as T;
   }
 
+  /** Loads `url` in the current window (a browser session; the program loads its own documents). */
+  async navigate(url: string): Promise<void> {
+    await request(this.base, 'POST', `/session/${this.id}/url`, { url });
+  }
+
   /** The handles of the program's windows that the driver can reach. */
   async windowHandles(): Promise<string[]> {
     return (await request(this.base, 'GET', `/session/${this.id}/window/handles`)) as string[];
