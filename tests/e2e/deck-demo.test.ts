@@ -81,6 +81,8 @@ describe('the demo ranked game, fast-forwarded', () => {
       await page.switchToWindow(documents.get(label)!);
       return page.execute<T>(script);
     };
+    // The overlays' feed, as the program starts it once the game is found.
+    await inWindow('overlay', 'return window.__vantrelFeed.start();');
     await demo.gameCommand('focus');
 
     // The opening hand of three (the user goes first), held while the opponent is still choosing.
