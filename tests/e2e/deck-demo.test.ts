@@ -9,13 +9,15 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { LogEntry } from '../../tools/demo/log-player';
 import { Stage, demoGames } from '../../tools/demo/stage';
 import { Compositor } from './compositor';
-import { documentsByLabel, killPrograms, programBinary, waitFor } from './program';
+import { StandInGame, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
 import { WebDriverSession } from './webdriver';
 
 const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-deck-demo-'));
 let stage: Stage | null = null;
 let session: WebDriverSession | null = null;
 let compositor: Compositor | null = null;
+/** Hands the keyboard focus to the game, as a window manager would (none runs on the test display). */
+let focusHelper: StandInGame | null = null;
 /** Called after each line the player writes; the test holds the game there. */
 let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
 
@@ -31,6 +33,7 @@ beforeAll(async () => {
 }, 300000);
 
 afterAll(async () => {
+  focusHelper?.close();
   await session?.close();
   await killPrograms();
   await stage?.stop();
@@ -81,14 +84,20 @@ describe('the demo ranked game, fast-forwarded', () => {
       await page.switchToWindow(documents.get(label)!);
       return page.execute<T>(script);
     };
-    await demo.gameCommand('focus');
+    // The overlays' feed, as the program starts it once the game is found.
+    await inWindow('overlay', 'return window.__vantrelFeed.start();');
+    focusHelper = new StandInGame(demo.programEnv, ['--title', 'Vantrel deck demo focus']);
+    await focusHelper.ready();
+    await focusHelper.send('minimize');
+    const focusGame = () => focusHelper!.send('activate Hearthstone');
+    await focusGame();
 
     // The opening hand of three (the user goes first), held while the opponent is still choosing.
     const mulligan = holdAt([/GameState.*JohnMcCloud#2714 tag=MULLIGAN_STATE value=DEALING/]);
     const [, constructed] = demoGames();
     const playing = demo.play([constructed!]);
     await mulligan.reached;
-    await demo.gameCommand('focus');
+    await focusGame();
     await waitFor(
       async () => (await inWindow<string[]>('board', texts('keep-rate'))).length === 3,
       'the keep rates over the opening hand',
@@ -120,7 +129,7 @@ describe('the demo ranked game, fast-forwarded', () => {
     ]);
     mulligan.release();
     await midGame.reached;
-    await demo.gameCommand('focus');
+    await focusGame();
     await waitFor(
       async () => (await inWindow<string[]>('overlay', texts('deck-count')))[0] === '19',
       'deck 19',

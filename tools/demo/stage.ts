@@ -40,13 +40,21 @@ export const RATING_AFTER_DEMO = { solo: 6580, duo: 4321 };
  * copy of it, which the board damage is read from. Each line is followed by its screen copy, as when
  * the screen never lags.
  */
+/** The screen's stream names a new entity as an update of an entity in brackets. */
+function screenForm(text: string): string {
+  return text.replace(
+    /FULL_ENTITY - Creating ID=(\d+) CardID=(\S*)/,
+    'FULL_ENTITY - Updating [entityName=UNKNOWN ENTITY id=$1 zone=SETASIDE zonePos=0 cardId=$2 player=0] CardID=$2',
+  );
+}
+
 function withScreenStream(recording: Recording): Recording {
   const game = 'GameState.DebugPrintPower()';
   return {
     ...recording,
     entries: recording.entries.flatMap((entry) =>
       entry.file === 'Power.log' && entry.text.includes(game)
-        ? [entry, { ...entry, text: entry.text.replace(game, 'PowerTaskList.DebugPrintPower()') }]
+        ? [entry, { ...entry, text: screenForm(entry.text.replace(game, 'PowerTaskList.DebugPrintPower()')) }]
         : [entry],
     ),
   };
