@@ -27,7 +27,9 @@ describe('the odds view', () => {
     const view = mount(CombatOdds, {
       props: { result: { odds, unknown: 2 }, error: '', reserveNote: 'Second opponent — as of turn 4' },
     });
-    expect(view.find('[data-test="odds-lethal-loss"]').attributes('title')).toBe('Lethal: your opponent kills you');
+    expect(view.find('[data-test="odds-lethal-loss"]').attributes('title')).toBe(
+      'Lethal: your opponent kills you',
+    );
     expect(view.find('[data-test="odds-unknown"]').text()).toBe('Minion effects (2) not counted');
     expect(view.find('[data-test="odds-reserve"]').text()).toBe('Second opponent — as of turn 4');
   });

@@ -17,7 +17,12 @@ let spawn: () => OddsWorker = () => new LoopbackWorker();
 vi.mock('../../ui/game/feed/overlay-feed', () => ({ overlayFeed: () => feed }));
 vi.mock('../../ui/service/service-data', async (original) => ({
   ...(await original<typeof import('../../ui/service/service-data')>()),
-  statisticsPack: () => ({ pack, cards: shallowRef(new Map()), error: shallowRef(''), refresh: async () => {} }),
+  statisticsPack: () => ({
+    pack,
+    cards: shallowRef(new Map()),
+    error: shallowRef(''),
+    refresh: async () => {},
+  }),
 }));
 vi.mock('./odds-runner', async (original) => {
   const real = await original<typeof import('./odds-runner')>();
@@ -29,11 +34,14 @@ vi.mock('./odds-runner', async (original) => {
   return { ...real, OddsRunner };
 });
 
-const won = snapshot(side([minion('TOKEN', 9, 9, { deathrattle: true })]), side([minion('TOKEN', 1, 1)], { health: 2 }));
+const won = snapshot(
+  side([minion('TOKEN', 9, 9, { deathrattle: true })]),
+  side([minion('TOKEN', 1, 1)], { health: 2 }),
+);
 const broken = { ...won, me: undefined } as unknown as CombatSnapshot;
 
-function bgState(combat: CombatSnapshot | null, extra: Partial<BgState> = {}): BgState {
-  return { active: true, spectating: false, phase: 'combat', combat, turn: 10 } as BgState & typeof extra;
+function bgState(combat: CombatSnapshot | null): BgState {
+  return { active: true, spectating: false, phase: 'combat', combat, turn: 10 } as BgState;
 }
 
 /** A fresh overlay document of the combat window over a game that has the focus or not. */
@@ -54,7 +62,8 @@ async function mountPanel(focused = true) {
   return panel;
 }
 
-const text = (panel: Awaited<ReturnType<typeof mountPanel>>) => panel.find('[data-test="combat-odds"]').text();
+const text = (panel: Awaited<ReturnType<typeof mountPanel>>) =>
+  panel.find('[data-test="combat-odds"]').text();
 
 beforeEach(() => {
   spawn = () => new LoopbackWorker();

@@ -16,9 +16,7 @@ export interface OddsRequest {
   seed?: number;
 }
 
-export type OddsAnswer =
-  | { id: number; odds: CombatOdds; unknown: number }
-  | { id: number; error: string };
+export type OddsAnswer = { id: number; odds: CombatOdds; unknown: number } | { id: number; error: string };
 
 export function computeOdds(request: OddsRequest): OddsAnswer {
   try {
@@ -39,7 +37,17 @@ export function computeOdds(request: OddsRequest): OddsAnswer {
 /** The fields of a statistics pack card the simulator reads, so that only those cross to the worker. */
 export function simulatorCard(card: Record<string, unknown> & { id: string }): PackCard {
   const picked: Record<string, unknown> = { id: card.id };
-  for (const field of ['dbfId', 'type', 'attack', 'health', 'tier', 'tribes', 'mechanics', 'inPool', 'normalId']) {
+  for (const field of [
+    'dbfId',
+    'type',
+    'attack',
+    'health',
+    'tier',
+    'tribes',
+    'mechanics',
+    'inPool',
+    'normalId',
+  ]) {
     const value = card[field];
     // arrays copied, so that a reactive pack never reaches the worker's structured clone
     if (value !== undefined) picked[field] = Array.isArray(value) ? [...(value as unknown[])] : value;

@@ -12,9 +12,16 @@ import type { CombatSnapshot } from '../../ui/game/bg/combat-snapshot';
 // token and an unmodelled deathrattle.
 const contested = snapshot(
   side([minion('UNDEAD', 2, 3, { reborn: true }), minion('TOKEN', 3, 2), minion('B', 2, 2)]),
-  side([minion('UNDEAD', 2, 3, { reborn: true }), minion('TOKEN', 3, 2), minion('B', 2, 2, { deathrattle: true })], {
-    health: 4,
-  }),
+  side(
+    [
+      minion('UNDEAD', 2, 3, { reborn: true }),
+      minion('TOKEN', 3, 2),
+      minion('B', 2, 2, { deathrattle: true }),
+    ],
+    {
+      health: 4,
+    },
+  ),
   { first: null },
 );
 const broken = {
@@ -55,7 +62,10 @@ describe('the odds worker script', () => {
     scope.onmessage = (globalThis as unknown as typeof scope).onmessage;
     scope.onmessage!({ data: { id: 3, ...request(contested) } });
     scope.onmessage!({ data: { id: 4, ...request(broken) } });
-    expect(posted).toEqual([computeOdds({ id: 3, ...request(contested) }), expect.objectContaining({ id: 4 })]);
+    expect(posted).toEqual([
+      computeOdds({ id: 3, ...request(contested) }),
+      expect.objectContaining({ id: 4 }),
+    ]);
     expect(posted[1]).toHaveProperty('error', expect.stringMatching(/^Снимок боя испорчен/));
   });
 });
@@ -84,8 +94,8 @@ describe('OddsRunner', () => {
     expect(await first).toBeNull();
     expect(workers[0]!.ended).toBe(true);
     expect(workers).toHaveLength(2);
-    const { id: _id, ...direct } = computeOdds({ id: 0, ...request(contested, 2) });
-    expect(await second).toEqual(direct);
+    const direct = computeOdds({ id: 0, ...request(contested, 2) });
+    expect(await second).toEqual({ ...direct, id: undefined });
     // a finished run leaves its worker for the next one
     await runner.run(request(contested, 3));
     expect(workers).toHaveLength(2);
