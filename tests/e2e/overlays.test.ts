@@ -19,9 +19,10 @@ import {
 const TITLES = OVERLAY_TITLES;
 type Label = keyof typeof TITLES;
 /** The windows that show their frame over a focused game before any game data arrives. */
-const SHOWN: Label[] = ['overlay', 'lobby', 'history', 'combat', 'turn', 'damage-me', 'damage-opponent'];
+// The combat window and the turn mark show only with a combat or a turn of a match to show.
+const SHOWN: Label[] = ['overlay', 'lobby', 'history', 'damage-me', 'damage-opponent'];
 
-const MARKS: Label[] = ['turn', 'damage-me', 'damage-opponent'];
+const MARKS: Label[] = ['damage-me', 'damage-opponent'];
 
 interface Rect {
   x: number;
