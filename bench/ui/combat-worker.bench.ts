@@ -10,7 +10,7 @@ import { WebDriverSession } from '../../tests/e2e/webdriver';
 import { RUNS, scenarios } from './combat-boards';
 import { printTable, type BenchRow } from './table';
 
-const ROUNDS = 7;
+const ROUNDS = 5;
 const binary = resolve(process.env.VANTREL_BIN ?? join(repoRoot, 'build/bench/vantrel'));
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1]!;
@@ -27,13 +27,17 @@ try {
   await session.waitForBridge();
   const combat = (await documentsByLabel(session, ['combat'], '__vantrelCombat')).get('combat')!;
   await session.switchToWindow(combat);
-  const jobs = scenarios.map(({ board, cards }) => ({ snapshot: board, cards, runs: RUNS }));
-  const timings = await session.executeAsync<OddsTiming[] | string>(
-    `const done = arguments[arguments.length - 1];
-     window.__vantrelCombat.measure(arguments[0], arguments[1]).then(done, (e) => done(String(e)));`,
-    [jobs, ROUNDS],
-  );
-  if (typeof timings === 'string') throw new Error(timings);
+  // one board per script, each well inside the driver's script time limit
+  const timings: OddsTiming[] = [];
+  for (const { board, cards } of scenarios) {
+    const answer = await session.executeAsync<OddsTiming[] | string>(
+      `const done = arguments[arguments.length - 1];
+       window.__vantrelCombat.measure(arguments[0], arguments[1]).then(done, (e) => done(String(e)));`,
+      [[{ snapshot: board, cards, runs: RUNS }], ROUNDS],
+    );
+    if (typeof answer === 'string') throw new Error(answer);
+    timings.push(...answer);
+  }
   const rows: BenchRow[] = scenarios.map(({ name }, i) => {
     const { worker, main, workerLongestPause } = timings[i]!;
     return {

@@ -112,7 +112,7 @@ describe('the combat window and the turn mark in the demo', () => {
     expect(combats.length).toBeGreaterThanOrEqual(5);
     for (const { gameTurn: at, state, shownText } of combats) {
       expect({ at, error: state.error }).toEqual({ at, error: '' });
-      const { win, tie, loss, lethalWin, lethalLoss, runs } = state.odds!;
+      const { win, tie, loss, lethalWin, lethalLoss, runs } = state.odds!.odds;
       expect(win + tie + loss).toBeCloseTo(1, 9);
       expect(lethalWin).toBeLessThanOrEqual(win);
       expect(lethalLoss).toBeLessThanOrEqual(loss);
@@ -121,7 +121,7 @@ describe('the combat window and the turn mark in the demo', () => {
       expect(shownText).toMatch(/поб[\s\S]*нич[\s\S]*пор/);
     }
     // The combats differ: the odds are not one answer for every board.
-    expect(new Set(combats.map(({ state }) => state.odds!.win)).size).toBeGreaterThan(1);
+    expect(new Set(combats.map(({ state }) => state.odds!.odds.win)).size).toBeGreaterThan(1);
     // The turn mark showed the user's turn during the combats: the game's turn halved.
     expect(turnsShown.map((text) => text.replace(/\s+/g, ' ').trim().toLowerCase())).toEqual(
       combats.map(({ gameTurn: at }) => `ход ${at / 2}`),
@@ -151,8 +151,8 @@ describe('the combat window and the turn mark in the demo', () => {
       );
     `);
     expect(outcome.odds).toBe(1);
-    expect(
-      outcome.violations.filter((v) => v.startsWith('worker-src') || v.startsWith('thrown')),
-    ).toHaveLength(2);
+    // each refused at once, and reported as against the worker rule
+    expect(outcome.violations.filter((v) => v === 'thrown SecurityError')).toHaveLength(2);
+    expect(outcome.violations.filter((v) => v.startsWith('worker-src'))).toHaveLength(2);
   }, 60000);
 });
