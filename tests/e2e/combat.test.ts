@@ -36,16 +36,19 @@ afterAll(async () => {
   rmSync(root, { recursive: true, force: true });
 });
 
+interface Odds {
+  runs: number;
+  win: number;
+  tie: number;
+  loss: number;
+  lethalWin: number;
+  lethalLoss: number;
+}
+
 interface CombatState {
   turn: number | null;
-  odds: {
-    runs: number;
-    win: number;
-    tie: number;
-    loss: number;
-    lethalWin: number;
-    lethalLoss: number;
-  } | null;
+  /** The window's odds and its count of effects not modelled. */
+  odds: { odds: Odds; unknown: number } | null;
   error: string;
   visible: boolean;
 }
