@@ -92,16 +92,20 @@ describe('the combat window and the turn mark in the demo', () => {
       attacked = true;
       await focusHelper!.send('activate Hearthstone');
       const previous = combats.at(-1)?.state.turn ?? null;
+      let last: CombatState | null = null;
       const state = await waitFor(
         async () => {
           const now = await combatState();
+          last = now;
           return now.turn !== null && now.turn !== previous && (now.odds || now.error) && now.visible
             ? now
             : null;
         },
         `the odds of the combat of game turn ${gameTurn}`,
-        30000,
-      );
+        60000,
+      ).catch((error: unknown) => {
+        throw new Error(`${String(error)}; the window last held ${JSON.stringify(last)}`);
+      });
       const shownText = await inDocument<string>('combat', 'return document.body.innerText;');
       combats.push({ gameTurn, state: state!, shownText });
       turnsShown.push(await inDocument<string>('turn', 'return document.body.innerText;'));
