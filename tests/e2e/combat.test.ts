@@ -70,6 +70,10 @@ describe('the combat window and the turn mark in the demo', () => {
     await focusHelper.ready();
     await focusHelper.send('minimize');
     const docs = await documentsByLabel(page, ['combat', 'turn', 'board'], '__vantrelOverlay');
+    // The overlays' feed follows the game from its start, as the demo test starts it.
+    const overlay = (await documentsByLabel(page, ['overlay'], '__vantrelFeed')).get('overlay')!;
+    await page.switchToWindow(overlay);
+    await page.execute('return window.__vantrelFeed.start();');
     const inDocument = async <T>(label: string, script: string): Promise<T> => {
       await page.switchToWindow(docs.get(label)!);
       return page.execute<T>(script);
