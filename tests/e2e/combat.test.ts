@@ -23,6 +23,7 @@ beforeAll(async () => {
     folder: join(root, 'user'),
     wineRoot: join(root, 'wine'),
     speed: 400,
+    language: 'ru',
     afterLine: (entry) => pauseAt?.(entry),
   });
   await stage.startGame();
