@@ -130,13 +130,13 @@ describe('the combat window and the turn mark in the demo', () => {
       expect(lethalLoss).toBeLessThanOrEqual(loss);
       expect(runs).toBeGreaterThan(0);
       expect(shownText).toContain(`${Math.round(win * 100)}%`);
-      expect(shownText).toMatch(/поб[\s\S]*нич[\s\S]*пор/);
+      expect(shownText).toMatch(/(поб|win)[\s\S]*(нич|tie)[\s\S]*(пор|loss)/i);
     }
     // The combats differ: the odds are not one answer for every board.
     expect(new Set(combats.map(({ state }) => state.odds!.odds.win)).size).toBeGreaterThan(1);
     // The turn mark showed the user's turn during the combats: the game's turn halved.
     expect(turnsShown.map((text) => text.replace(/\s+/g, ' ').trim().toLowerCase())).toEqual(
-      combats.map(({ gameTurn: at }) => `ход ${at / 2}`),
+      combats.map(({ gameTurn: at }) => expect.stringMatching(new RegExp(`^(ход|turn) ${at / 2}$`))),
     );
 
     // After the game the combat window hides again.
