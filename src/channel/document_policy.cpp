@@ -9,7 +9,7 @@ namespace vantrel::channel {
 
 std::string content_security_policy(std::string_view site_ru, std::string_view site_intl) {
   return fmt::format(
-      "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+      "default-src 'self'; script-src 'self'; worker-src 'self'; style-src 'self' 'unsafe-inline'; "
       "img-src 'self' data: {0} {1}; font-src 'self' data:; connect-src 'self' {0} {1}; "
       "media-src 'self'; object-src 'none'; base-uri 'self'; form-action 'none'; frame-src 'none'",
       site_ru, site_intl);

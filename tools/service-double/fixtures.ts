@@ -161,6 +161,35 @@ const HEROES = [
   ['BG20_HERO_283', 4.31, 0.29, 16420, false],
 ] as const;
 
+/** Stats and combat keywords of the pack's minions, for the combat odds (the simulator reads them). */
+const MINION_STATS: Record<string, { attack: number; health: number; mechanics?: string[] }> = {
+  BGS_019: { attack: 1, health: 2 },
+  BGS_055: { attack: 2, health: 2 },
+  BGS_061: { attack: 2, health: 1, mechanics: ['DEATHRATTLE'] },
+  BGS_115: { attack: 2, health: 2 },
+  BG_OG_221: { attack: 2, health: 1, mechanics: ['DEATHRATTLE'] },
+  BGS_045: { attack: 2, health: 4 },
+  BGS_049: { attack: 3, health: 3 },
+  BGS_127: { attack: 2, health: 4, mechanics: ['TAUNT'] },
+  BG_NEW1_027: { attack: 3, health: 3 },
+  BG_GIL_681: { attack: 3, health: 4 },
+  BG_OG_256: { attack: 2, health: 2, mechanics: ['DEATHRATTLE'] },
+  BG_AT_069: { attack: 3, health: 3, mechanics: ['TAUNT'] },
+  BGS_034: { attack: 2, health: 1, mechanics: ['DIVINE_SHIELD', 'REBORN'] },
+  BGS_048: { attack: 4, health: 3 },
+  BGS_081: { attack: 4, health: 4 },
+  BGS_119: { attack: 4, health: 1, mechanics: ['DIVINE_SHIELD', 'WINDFURY'] },
+  BG_DAL_575: { attack: 2, health: 2 },
+  BGS_123: { attack: 4, health: 4 },
+  BG_FP1_031: { attack: 1, health: 7 },
+  BG_LOE_077: { attack: 2, health: 4 },
+  BG_ICC_807: { attack: 2, health: 3, mechanics: ['TAUNT'] },
+  BG_DAL_775: { attack: 3, health: 7, mechanics: ['TAUNT', 'DEATHRATTLE'] },
+  BGS_072: { attack: 6, health: 6 },
+  BGS_061t: { attack: 1, health: 1 },
+  BGS_115t: { attack: 2, health: 2 },
+};
+
 /** The statistics pack for rating bracket `mmr`. */
 export function statisticsPack(lang: Lang, mmr: string) {
   return {
@@ -173,6 +202,7 @@ export function statisticsPack(lang: Lang, mmr: string) {
       name: pick(name, lang),
       type,
       ...(tier === undefined ? {} : { tier, tribes, inPool }),
+      ...MINION_STATS[id],
     })),
     heroes: HEROES.map(([id, avgPlacement, pickRate, games, lowSample], index) => ({
       id,
