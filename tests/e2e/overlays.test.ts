@@ -1,9 +1,14 @@
-// The overlay windows over a stand-in game: placed against it and following it, a drag remembered across
-// a restart, empty without the focus, the board window over the game, a text field that takes the
-// keyboard and gives it back, and a screen that throws.
-import { existsSync, readFileSync } from 'node:fs';
+// The overlay windows over the game. Over the demo (the stand-in game under Wine with the demo memory
+// scene, the recorded Battlegrounds game held at a recruit turn): placed against the game and following
+// it, empty without the focus, a text field that takes the keyboard and gives it back, a drag remembered
+// across a restart. Over a native stand-in game with no game data: the board window over the game, and a
+// screen that throws.
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { LogEntry } from '../../tools/demo/log-player';
+import { Stage, demoGames } from '../../tools/demo/stage';
 import { Compositor } from './compositor';
 import { WebDriverSession } from './webdriver';
 import {
@@ -18,12 +23,12 @@ import {
 
 const TITLES = OVERLAY_TITLES;
 type Label = keyof typeof TITLES;
-/** The windows that show their frame over a focused game before any game data arrives. */
-const SHOWN: Label[] = ['overlay', 'history', 'combat', 'turn'];
-/** Not shown before game data: the lobby card (it waits for a Battlegrounds match), the opponent board
- * (one pixel), and the board damage marks, which wait for a constructed game's board damage
- * (tests/e2e/deck-demo.test.ts). */
-const UNSHOWN: Label[] = ['lobby', 'oppboard', 'damage-me', 'damage-opponent'];
+/** The windows that show over the focused game at a recruit turn of a Battlegrounds match; the demo
+ * scene's user hovers an opponent's hero on the leaderboard, so the opponent board shows too. */
+const SHOWN: Label[] = ['overlay', 'lobby', 'history', 'turn', 'oppboard'];
+/** Not shown then: the combat window (it waits for a combat) and the board damage marks, which wait for
+ * a constructed game's board damage (tests/e2e/deck-demo.test.ts). */
+const UNSHOWN: Label[] = ['combat', 'damage-me', 'damage-opponent'];
 
 const MARKS: Label[] = ['turn'];
 
@@ -32,56 +37,6 @@ interface Rect {
   y: number;
   width: number;
   height: number;
-}
-
-let folders: UserFolders;
-let page: WebDriverSession | null = null;
-let game: StandInGame | null = null;
-let other: StandInGame | null = null;
-let compositor: Compositor | null = null;
-
-beforeEach(() => {
-  folders = new UserFolders();
-});
-
-afterEach(async () => {
-  game?.close();
-  other?.close();
-  game = other = null;
-  await page?.close();
-  page = null;
-  await killPrograms();
-  compositor?.stop();
-  compositor = null;
-  folders.remove();
-});
-
-async function openProgram(): Promise<WebDriverSession> {
-  page = await WebDriverSession.start({ binary: programBinary, env: folders.env });
-  await page.waitForBridge();
-  return page;
-}
-
-async function startGame(x: number, y: number, width: number, height: number): Promise<StandInGame> {
-  game = new StandInGame(folders.env);
-  await game.ready();
-  await game.send(`move ${x} ${y}`);
-  await game.send(`resize ${width} ${height}`);
-  await game.send('focus');
-  return game;
-}
-
-/** The game's client area on the screen. */
-async function gameRect(): Promise<Rect> {
-  const [line] = await game!.send('rect');
-  const [, x, y, width, height] = line!.split(' ').map(Number);
-  return { x: x!, y: y!, width: width!, height: height! };
-}
-
-async function windows(labels: Label[]): Promise<Record<string, Rect | null>> {
-  const found: Record<string, Rect | null> = {};
-  for (const label of labels) found[label] = await game!.find(TITLES[label]);
-  return found;
 }
 
 /** Where each overlay stands over the game `r` with the default offsets at scale 1. */
@@ -97,149 +52,198 @@ function expectedPlaces(
     overlay: { x: r.x + r.width - 16 - (sizes.overlay?.width ?? 0), y: r.y + 96 },
     lobby: { x: r.x + 16, y: r.y + 96 },
     history: { x: r.x + 16, y: r.y + 552 },
-    combat: { x: r.x + r.width / 2 - 180, y: r.y + 8 },
     turn: relative(0.475, 0.31),
-    'damage-me': relative(-0.196, 0.762),
-    'damage-opponent': relative(-0.196, 0.176),
+    // Centred on the game, touching its top edge.
+    oppboard: { x: Math.round(r.x + r.width / 2 - (sizes.oppboard?.width ?? 0) / 2), y: r.y },
   };
 }
 
-/** Waits until every shown overlay is larger than one pixel and stands at its place over the game. */
-async function overlaysAtGame(): Promise<void> {
-  const r = await gameRect();
-  let last: unknown = null;
+/** The program's own log in the stage's folders. */
+function readProgramLog(stage: Stage): string {
   try {
-    await waitFor(
-      async () => {
-        const now = await windows(SHOWN);
-        const places = expectedPlaces(r, now);
-        last = { now, places };
-        return SHOWN.every((label) => {
-          const at = now[label];
-          // A mark's own placement is kept to within a pixel: the window system may round it the other way.
-          const slack = MARKS.includes(label) ? 1 : 0;
-          return (
-            at &&
-            at.width > 1 &&
-            at.height > 1 &&
-            Math.abs(at.x - places[label]!.x) <= slack &&
-            Math.abs(at.y - places[label]!.y) <= slack
-          );
-        });
-      },
-      `the overlays at the game ${JSON.stringify(r)}`,
+    return readFileSync(
+      join(stage.programEnv.XDG_STATE_HOME!, 'org.vantrel.Vantrel/logs/vantrel.log'),
+      'utf8',
     );
-  } catch (error) {
-    throw new Error(`${(error as Error).message}: ${JSON.stringify(last)}`);
+  } catch {
+    return '';
   }
 }
 
-/** The focused game comes to the top; the board window's next poll lifts the overlays above it again. */
-async function overlaysAboveGame(): Promise<void> {
-  await waitFor(async () => {
-    const stack = await game!.stack();
-    return SHOWN.every((label) => stack.indexOf(TITLES[label]) > stack.indexOf('Hearthstone'));
-  }, 'the overlays above the game');
-}
+describe('overlays over the game in a Battlegrounds match', () => {
+  const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-overlays-'));
+  let stage: Stage | null = null;
+  let page: WebDriverSession | null = null;
+  let compositor: Compositor | null = null;
+  /** Finds, drags and clicks windows on the display, and hands the focus to the game. */
+  let helper: StandInGame | null = null;
+  let other: StandInGame | null = null;
+  let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
+  let release = () => {};
+  let playing: Promise<void> = Promise.resolve();
 
-async function allHidden(labels: Label[]): Promise<void> {
-  await waitFor(
-    async () => {
-      const now = await windows(labels);
-      return labels.every((label) => now[label]?.width === 1 && now[label]?.height === 1);
-    },
-    `${labels.join(', ')} to be one pixel`,
-  );
-}
+  const settings = () => join(stage!.programEnv.XDG_CONFIG_HOME!, 'org.vantrel.Vantrel');
 
-describe('overlays over the game', () => {
-  it('stand against the game rectangle and follow it when it moves or changes size', async () => {
-    // With compositing, as on a user's desktop: the opponent board window is shown (as one pixel).
-    compositor = await Compositor.start(folders.env);
+  /** Starts the program and its overlays' feed, which follows the game's log from its start. */
+  async function openProgram(): Promise<WebDriverSession> {
+    page = await WebDriverSession.start({ binary: programBinary, env: stage!.programEnv });
+    await page.waitForBridge();
+    const overlay = (await documentsByLabel(page, ['overlay'], '__vantrelFeed')).get('overlay')!;
+    await page.switchToWindow(overlay);
+    await page.execute('return window.__vantrelFeed.start();');
+    return page;
+  }
+
+  const focusGame = () => helper!.send('activate Hearthstone');
+
+  /** Puts the game's client area near (x, y) at that size and gives it the focus. */
+  async function placeGame(x: number, y: number, width: number, height: number): Promise<void> {
+    await stage!.gameCommand(`move ${x} ${y}`);
+    await stage!.gameCommand(`resize ${width} ${height}`);
+    await focusGame();
+  }
+
+  /** The game's client area on the screen. */
+  async function gameRect(): Promise<Rect> {
+    const [line] = await stage!.gameCommand('rect');
+    const [, x, y, width, height] = line!.split(' ').map(Number);
+    return { x: x!, y: y!, width: width!, height: height! };
+  }
+
+  async function windows(labels: Label[]): Promise<Record<string, Rect | null>> {
+    const found: Record<string, Rect | null> = {};
+    for (const label of labels) found[label] = await helper!.find(TITLES[label]);
+    return found;
+  }
+
+  /** Waits until every shown overlay is larger than one pixel and stands at its place over the game. */
+  async function overlaysAtGame(): Promise<void> {
+    const r = await gameRect();
+    let last: unknown = null;
+    try {
+      await waitFor(
+        async () => {
+          const now = await windows(SHOWN);
+          const places = expectedPlaces(r, now);
+          last = { now, places };
+          return SHOWN.every((label) => {
+            const at = now[label];
+            // A mark's own placement is kept to within a pixel: the window system may round it the other way.
+            const slack = MARKS.includes(label) ? 1 : 0;
+            return (
+              at &&
+              at.width > 1 &&
+              at.height > 1 &&
+              Math.abs(at.x - places[label]!.x) <= slack &&
+              Math.abs(at.y - places[label]!.y) <= slack
+            );
+          });
+        },
+        `the overlays at the game ${JSON.stringify(r)}`,
+        30000,
+      );
+    } catch (error) {
+      throw new Error(`${(error as Error).message}: ${JSON.stringify(last)}`);
+    }
+  }
+
+  /** The focused game comes to the top; the board window's next poll lifts the overlays above it again. */
+  async function overlaysAboveGame(): Promise<void> {
+    await waitFor(async () => {
+      const stack = await helper!.stack();
+      return SHOWN.every((label) => stack.indexOf(TITLES[label]) > stack.indexOf('Hearthstone'));
+    }, 'the overlays above the game');
+  }
+
+  async function allHidden(labels: Label[]): Promise<void> {
+    await waitFor(
+      async () => {
+        const now = await windows(labels);
+        return labels.every((label) => now[label]?.width === 1 && now[label]?.height === 1);
+      },
+      `${labels.join(', ')} to be one pixel`,
+    );
+  }
+
+  // Making the Wine prefix takes about half a minute; the match is held at a recruit turn for every case.
+  beforeAll(async () => {
+    // With compositing, as on a user's desktop: the board and opponent board windows are shown.
+    compositor = await Compositor.start();
+    stage = await Stage.prepare({
+      folder: join(root, 'user'),
+      wineRoot: join(root, 'wine'),
+      speed: 400,
+      language: 'ru',
+      afterLine: (entry) => pauseAt?.(entry),
+    });
+    await stage.startGame();
+    // Nothing on this display hands the focus to a window: a minimised native helper gives it to the game.
+    helper = new StandInGame(stage.programEnv, ['--title', 'Vantrel overlays focus']);
+    await helper.ready();
+    await helper.send('minimize');
     await openProgram();
-    await startGame(40, 30, 1024, 768);
+    // The user's third turn: the recruit phase of game turn 5.
+    const paused = new Promise<void>((reached) => {
+      pauseAt = async (entry) => {
+        if (!/GameState.*GameEntity tag=TURN value=5 /.test(entry.text)) return;
+        pauseAt = null;
+        const released = new Promise<void>((done) => (release = done));
+        reached();
+        await released;
+      };
+    });
+    const [bg] = demoGames();
+    playing = stage.play([bg!]);
+    await paused;
+  }, 300000);
+
+  afterAll(async () => {
+    pauseAt = null;
+    release();
+    other?.close();
+    helper?.close();
+    await page?.close();
+    await killPrograms();
+    await stage?.stop();
+    await playing.catch(() => {});
+    compositor?.stop();
+    rmSync(root, { recursive: true, force: true });
+  });
+
+  it('stand against the game rectangle and follow it when it moves or changes size', async () => {
+    await placeGame(40, 30, 1024, 768);
     await overlaysAtGame();
-    await game!.send('move 200 10');
+    await stage!.gameCommand('move 200 10');
     await overlaysAtGame();
-    await game!.send('resize 900 700');
+    await stage!.gameCommand('resize 900 700');
     await overlaysAtGame();
-    expect((await windows(['oppboard'])).oppboard).toMatchObject({ width: 1, height: 1 });
     // The program's own placements were never taken for the user's moves: no place was stored.
     const stored = ['vantrel.match-turn', 'vantrel.board-damage.me', 'vantrel.window.history.game1'];
-    expect(
-      stored.filter((name) => existsSync(join(folders.root, `config/org.vantrel.Vantrel/${name}.json`))),
-    ).toEqual([]);
-  });
-
-  it('keeps the place the user dragged a window to, also after a restart', async () => {
-    await openProgram();
-    // Clear of the main window, which opens at the screen's top left corner without a window manager.
-    const r0 = { x: 420, y: 30 };
-    await startGame(r0.x, r0.y, 800, 700);
-    await overlaysAtGame();
-    await overlaysAboveGame();
-    const history = (await game!.find(TITLES.history))!;
-    const from = { x: history.x + 100, y: history.y + 15 }; // the card's header, away from its button
-    await game!.send(`drag ${from.x} ${from.y} ${from.x + 200} ${from.y + 50}`);
-    await waitFor(
-      async () => (await game!.find(TITLES.history))?.x === history.x + 200,
-      'the dragged history',
-    );
-    const file = join(folders.root, 'config/org.vantrel.Vantrel/vantrel.window.history.game1.json');
-    await waitFor(() => existsSync(file), 'the stored place');
-    expect(JSON.parse(readFileSync(file, 'utf8'))).toEqual({ x: 216, y: 602 });
-
-    await page!.close();
-    page = null;
-    await killPrograms();
-    await openProgram();
-    await game!.send('focus');
-    await waitFor(async () => {
-      const at = await game!.find(TITLES.history);
-      return at?.x === r0.x + 216 && at.y === r0.y + 602 && at.width > 1;
-    }, 'the history at its dragged place after the restart');
-  });
+    expect(stored.filter((name) => existsSync(join(settings(), `${name}.json`)))).toEqual([]);
+  }, 120000);
 
   it('are one pixel when the game loses the focus or is minimised', async () => {
-    // With compositing, as on a user's desktop: the opponent board window is shown (as one pixel).
-    compositor = await Compositor.start(folders.env);
-    await openProgram();
-    await startGame(40, 30, 1024, 768);
+    await placeGame(40, 30, 1024, 768);
     await overlaysAtGame();
-    other = new StandInGame(folders.env, ['--title', 'Другое окно']);
+    other = new StandInGame(stage!.programEnv, ['--title', 'Другое окно']);
     await other.ready();
     await other.send('focus');
     await allHidden([...SHOWN, ...UNSHOWN]);
 
-    await game!.send('focus');
+    await focusGame();
     await overlaysAtGame();
-    await game!.send('minimize');
+    await stage!.gameCommand('minimize');
     await allHidden([...SHOWN, ...UNSHOWN]);
-  });
+    await stage!.gameCommand('restore');
+    other.close();
+    other = null;
+    await focusGame();
+    await overlaysAtGame();
+  }, 120000);
 
-  it('lay the board window exactly over the game', async () => {
-    compositor = await Compositor.start(folders.env);
-    await openProgram();
-    await startGame(40, 30, 1024, 768);
-    for (const [x, y, width, height] of [
-      [40, 30, 1024, 768],
-      [120, 60, 800, 600],
-    ]) {
-      await game!.send(`move ${x} ${y}`);
-      await game!.send(`resize ${width} ${height}`);
-      const r = await gameRect();
-      await waitFor(
-        async () => JSON.stringify(await game!.find(TITLES.board)) === JSON.stringify(r),
-        `the board over ${JSON.stringify(r)}`,
-      );
-    }
-  });
-});
-
-describe('an overlay document', () => {
-  it('lets a text field take the keyboard on a press and gives it back on leaving it', async () => {
-    const session = await openProgram();
-    await startGame(40, 30, 1024, 768);
+  it('let a text field take the keyboard on a press and give it back on leaving it', async () => {
+    const session = page!;
+    await placeGame(40, 30, 1024, 768);
     await overlaysAtGame();
     const handles = await documentsByLabel(session, ['overlay'], '__vantrelOverlay');
     await session.switchToWindow(handles.get('overlay')!);
@@ -253,30 +257,113 @@ describe('an overlay document', () => {
        return null;`,
     );
     const hasFocus = () => session.execute<boolean>('return document.hasFocus();');
-    await game!.send('focus');
+    await focusGame();
     await waitFor(async () => !(await hasFocus()), 'the game to have the keyboard');
     await overlaysAboveGame();
-    const overlay = (await game!.find(TITLES.overlay))!;
-    expect(await game!.send(`click ${overlay.x + 20} ${overlay.y + 10}`)).toEqual(['missed']);
+    const overlay = (await helper!.find(TITLES.overlay))!;
+    expect(await helper!.send(`click ${overlay.x + 20} ${overlay.y + 10}`)).toEqual(['missed']);
     const focused = () =>
       session.execute<boolean>(
         `return document.hasFocus() && document.activeElement?.className === 'e2e-field';`,
       );
+    const programLog = () => readProgramLog(stage!);
     try {
       await waitFor(focused, 'the field to have the keyboard');
     } catch (error) {
       const seen = await session.execute<unknown>(
         `return [document.hasFocus(), document.activeElement?.tagName, document.activeElement?.className];`,
       );
-      throw new Error(
-        `${(error as Error).message}: ${JSON.stringify(seen)} ${folders.programLog().slice(-2000)}`,
-      );
+      throw new Error(`${(error as Error).message}: ${JSON.stringify(seen)} ${programLog().slice(-2000)}`);
     }
 
-    await session.execute(`document.activeElement.blur(); return null;`);
-    await game!.send('focus');
+    await session.execute(
+      `document.activeElement.blur(); document.querySelector('.e2e-field').remove(); return null;`,
+    );
+    await focusGame();
     await waitFor(async () => !(await hasFocus()), 'the keyboard back with the game');
-    expect(folders.programLog()).not.toMatch(/поле ввода не получило фокус|окно не вернуло фокус игре/);
+    expect(programLog()).not.toMatch(/поле ввода не получило фокус|окно не вернуло фокус игре/);
+  }, 120000);
+
+  it('keep the place the user dragged a window to, also after a restart', async () => {
+    // Clear of the main window, which opens at the screen's top left corner without a window manager.
+    await placeGame(420, 30, 800, 700);
+    const r0 = await gameRect();
+    await overlaysAtGame();
+    await overlaysAboveGame();
+    const history = (await helper!.find(TITLES.history))!;
+    const from = { x: history.x + 100, y: history.y + 15 }; // the card's header, away from its button
+    await helper!.send(`drag ${from.x} ${from.y} ${from.x + 200} ${from.y + 50}`);
+    await waitFor(
+      async () => (await helper!.find(TITLES.history))?.x === history.x + 200,
+      'the dragged history',
+    );
+    const file = join(settings(), 'vantrel.window.history.game1.json');
+    await waitFor(() => existsSync(file), 'the stored place');
+    expect(JSON.parse(readFileSync(file, 'utf8'))).toEqual({ x: 216, y: 602 });
+
+    await page!.close();
+    page = null;
+    await killPrograms();
+    await openProgram();
+    await focusGame();
+    await waitFor(
+      async () => {
+        const at = await helper!.find(TITLES.history);
+        return at?.x === r0.x + 216 && at.y === r0.y + 602 && at.width > 1;
+      },
+      'the history at its dragged place after the restart',
+      30000,
+    );
+  }, 120000);
+});
+
+describe('overlays over a game with no game data', () => {
+  let folders: UserFolders;
+  let page: WebDriverSession | null = null;
+  let game: StandInGame | null = null;
+  let compositor: Compositor | null = null;
+
+  beforeEach(() => {
+    folders = new UserFolders();
+  });
+
+  afterEach(async () => {
+    game?.close();
+    game = null;
+    await page?.close();
+    page = null;
+    await killPrograms();
+    compositor?.stop();
+    compositor = null;
+    folders.remove();
+  });
+
+  async function openProgram(): Promise<WebDriverSession> {
+    page = await WebDriverSession.start({ binary: programBinary, env: folders.env });
+    await page.waitForBridge();
+    return page;
+  }
+
+  it('lay the board window exactly over the game', async () => {
+    compositor = await Compositor.start(folders.env);
+    await openProgram();
+    game = new StandInGame(folders.env);
+    await game.ready();
+    await game.send('focus');
+    for (const [x, y, width, height] of [
+      [40, 30, 1024, 768],
+      [120, 60, 800, 600],
+    ]) {
+      await game.send(`move ${x} ${y}`);
+      await game.send(`resize ${width} ${height}`);
+      const [line] = await game.send('rect');
+      const [, rx, ry, rw, rh] = line!.split(' ').map(Number);
+      const r = { x: rx, y: ry, width: rw, height: rh };
+      await waitFor(
+        async () => JSON.stringify(await game!.find(TITLES.board)) === JSON.stringify(r),
+        `the board over ${JSON.stringify(r)}`,
+      );
+    }
   });
 
   it('logs a screen that throws and leaves its window transparent', async () => {
