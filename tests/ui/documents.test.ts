@@ -478,26 +478,32 @@ describe('overlay screens over the game', { timeout: 60_000 }, () => {
         : [],
     );
 
-  it('the lobby card shows over the focused game at its zoom, fitted and placed, and folds to a pixel without focus', async () => {
-    const page = await open('overlay.html', 'lobby', 'ru', { answers: answers({ lobby: 130 }) });
-    await page.waitForSelector('.overlay-card');
-    expect(await page.textContent('.card-title')).toBe(catalogues.ru.windows.lobby);
-    expect(await page.locator('.card-body').count()).toBe(0);
-    const size = await boxSize(page);
-    expect(size.width).toBe(390);
-    await page.waitForFunction(
-      (height) =>
-        (window as unknown as { __sent: Sent[] }).__sent.some(
-          (m) => m.name === 'fit_overlay' && m.args?.height === height,
-        ),
-      size.height,
+  it('the hints panel shows with a game notice at its zoom, fitted and placed at the right edge, and folds to a pixel without focus', async () => {
+    // Outside a match the panel shows only for a notice: here the game must restart for the log settings.
+    const page = await open('overlay.html', 'overlay', 'ru', {
+      answers: { ...answers({ panel: 130 }), log_config_restart_needed: true },
+    });
+    await page.waitForSelector('[data-test=hints-panel]');
+    expect(await page.textContent('[data-test=hints-panel]')).toContain(
+      catalogues.ru.notice.logConfigUpdated,
     );
-    expect(await lastFit(page)).toEqual({ width: 390, height: size.height, left: true });
-    expect(await positions(page)).toContainEqual({ x: 116, y: 146 });
+    await page.waitForFunction(() =>
+      (window as unknown as { __sent: Sent[] }).__sent.some(
+        (m) => m.name === 'fit_overlay' && m.args?.width === 494,
+      ),
+    );
+    const fit = (await commandArgs(page, 'fit_overlay')).findLast((args) => args.width === 494)!;
+    expect(fit.left).toBeUndefined();
+    expect(fit.height).toBeGreaterThan(100);
+    // The window's right edge 16 pixels inside the game's (its outer width answered as 300), 96 down.
+    expect(await positions(page)).toContainEqual({ x: 100 + 1600 - 16 - 300, y: 50 + 96 });
 
     await setGame(page, { ...game, focused: false });
-    await page.waitForSelector('.overlay-card', { state: 'detached' });
-    expect(await lastFit(page)).toEqual({ width: 1, height: 1, left: true });
+    await page.waitForSelector('[data-test=hints-panel]', { state: 'detached' });
+    await page.waitForFunction(() => {
+      const fits = (window as unknown as { __sent: Sent[] }).__sent.filter((m) => m.name === 'fit_overlay');
+      return fits.at(-1)?.args?.width === 1 && fits.at(-1)?.args?.height === 1;
+    });
     expect(await errorLines(page)).toEqual([]);
     expect(await violations(page)).toEqual([]);
     await page.close();
@@ -505,6 +511,14 @@ describe('overlay screens over the game', { timeout: 60_000 }, () => {
 
   it('the turn mark is sized in game heights and its window fitted to it', async () => {
     const page = await open('overlay.html', 'turn', 'ru', { answers: answers({ turn: 80 }) });
+    // The board window sends the match's turn while a recruit or combat phase is on.
+    await page.evaluate(() =>
+      (window as unknown as { __vantrelEvent: (e: string, p: unknown, s: string) => void }).__vantrelEvent(
+        'match-buffs',
+        { visible: true, turn: 5, buffs: [] },
+        'board',
+      ),
+    );
     await page.waitForSelector('[data-test=mark-pill]');
     const fontSize = await page.evaluate(
       () => getComputedStyle(document.querySelector('[data-test=mark-pill]')!).fontSize,
