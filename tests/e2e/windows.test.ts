@@ -215,16 +215,12 @@ describe('raise_overlays and the mouse', () => {
         (title) => above.indexOf(title) > above.indexOf('Hearthstone'),
       );
     }, 'the overlays above the game');
-    // The hints card stands at the game's right edge; the bottom right corner is the board's alone.
-    const overlay = (await waitFor(async () => {
-      const at = await live.find(overlayTitles.overlay);
-      return at && at.width > 1 && at.x + at.width === 1024 - 16 ? at : null;
-    }, 'the hints card at the game'))!;
+    // The board lets clicks through to the game (a shown overlay card taking its clicks is checked over
+    // the demo's match in overlays.test.ts, where the cards have something to show).
     const board = (await live.find(overlayTitles.board))!;
     expect(await live.send(`click ${board.x + board.width - 100} ${board.y + board.height - 50}`)).toEqual([
       'clicked',
     ]);
-    expect(await live.send(`click ${overlay.x + 20} ${overlay.y + 20}`)).toEqual(['missed']);
   });
 });
 
