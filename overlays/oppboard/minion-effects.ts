@@ -74,7 +74,7 @@ export class MinionEffects {
       const canvas = document.createElement('canvas');
       canvas.className = 'minion-fx-canvas';
       canvas.style.cssText = 'position:absolute;inset:0;width:100%;height:100%;pointer-events:none';
-      const probe = canvas.getContext('webgl2', { premultipliedAlpha: true, alpha: true, antialias: true });
+      const probe = canvas.getContext('webgl2', { premultipliedAlpha: true, alpha: true, antialias: false });
       if (!probe) throw new Error('WebGL2 недоступен');
       const player = this.deps.createPlayer(canvas, {
         base: FX_BASE,
