@@ -40,8 +40,9 @@ const opponent: Opponent = {
 const cards = [['GOLDEN_G', { normalId: 'GOLDEN' }]];
 
 function summary(times: number[]): { mean: number; p95: number } {
-  const sorted = [...times].sort((a, b) => a - b);
-  const kept = sorted.slice(5); // the first frames compile shaders and upload textures
+  // The first frames compile shaders and upload textures: left out by their place, not their length.
+  const kept = times.slice(5);
+  const sorted = [...kept].sort((a, b) => a - b);
   return {
     mean: kept.reduce((sum, t) => sum + t, 0) / kept.length,
     p95: sorted[Math.floor(sorted.length * 0.95)]!,
