@@ -1,12 +1,15 @@
 // The opponent strip's frame in a real WebKitGTK view on the display's GL (Mesa's software renderer under
 // Xvfb in `make bench`): seven minions with every keyword effect drawn by the effect renderer, next to the
-// same strip with static layers only, as a share of a 60 Hz frame (16.7 ms).
+// same strip with static layers only, as a share of a 60 Hz frame (16.7 ms) and of the main thread's
+// second while the loop draws 30 frames a second.
 import { openFxPage } from '../../tests/ui/fx-webkit';
 import type { Opponent, SnapshotMinion } from '../../ui/game/bg/bg-types';
 import { printTable } from './table';
 
 const FRAMES = 90;
 const FRAME_MS = 1000 / 60;
+/** The strip's drawing loop draws at most this many frames a second. */
+const LOOP_FPS = 30;
 
 const all: Partial<SnapshotMinion> = {
   taunt: true,
@@ -37,8 +40,9 @@ const opponent: Opponent = {
 const cards = [['GOLDEN_G', { normalId: 'GOLDEN' }]];
 
 function summary(times: number[]): { mean: number; p95: number } {
-  const sorted = [...times].sort((a, b) => a - b);
-  const kept = sorted.slice(5); // the first frames compile shaders and upload textures
+  // The first frames compile shaders and upload textures: left out by their place, not their length.
+  const kept = times.slice(5);
+  const sorted = [...kept].sort((a, b) => a - b);
   return {
     mean: kept.reduce((sum, t) => sum + t, 0) / kept.length,
     p95: sorted[Math.floor(sorted.length * 0.95)]!,
@@ -63,12 +67,14 @@ try {
       'mean ms': live.mean,
       'p95 ms': live.p95,
       'of 16.7 ms frame': `${((live.mean / FRAME_MS) * 100).toFixed(1)} %`,
+      'of each second at 30 fps': `${((live.mean * LOOP_FPS) / 10).toFixed(1)} %`,
     },
     {
       strip: 'static layers only',
       'mean ms': still.mean,
       'p95 ms': still.p95,
       'of 16.7 ms frame': `${((still.mean / FRAME_MS) * 100).toFixed(1)} %`,
+      'of each second at 30 fps': `${((still.mean * LOOP_FPS) / 10).toFixed(1)} %`,
     },
   ]);
 } finally {

@@ -7,6 +7,7 @@ import { particleMaterial, submeshMaterial } from '../pack/materials';
 import { parsePack } from '../pack/read-pack';
 import type { FxMaterial, FxMesh, FxNode, FxPack } from '../pack/types';
 import type { FxParticleSystem } from '../particles/system';
+import { VERTEX_FLOATS } from '../particles/vertices';
 import type { MaterialOverrides } from '../player/node-state';
 import type { FxInstance } from '../player/instance';
 import { FxScene } from '../player/scene';
@@ -47,6 +48,8 @@ type Attribute = (typeof ATTRIBUTES)[number];
 const PARTICLE_OFFSETS: Record<Attribute, number> = { aPos: 0, aNormal: 3, aUV0: 6, aUV1: 6, aColor: 8 };
 const ATTRIBUTE_SIZES: Record<Attribute, number> = { aPos: 3, aNormal: 3, aUV0: 2, aUV1: 2, aColor: 4 };
 const PARTICLE_STRIDE = 48;
+/** Every program links its attributes at these locations, so one vertex array object serves them all. */
+const LOCATIONS: Record<Attribute, number> = { aPos: 0, aNormal: 1, aUV0: 2, aUV1: 3, aColor: 4 };
 const IDENTITY = Float32Array.of(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 const ZERO_MATRIX = new Float32Array(16);
 
@@ -56,11 +59,13 @@ interface UniformInfo {
   readonly name: string;
   readonly type: number;
   readonly location: WebGLUniformLocation;
+  /** The value last given to the program (uniforms keep theirs between draws): NaN or null before. */
+  scalar: number;
+  vector: Float32Array | null;
 }
 
 interface Program {
   readonly program: WebGLProgram;
-  readonly attributes: ReadonlyMap<Attribute, number>;
   readonly uniforms: readonly UniformInfo[];
   readonly usesWorldToObject: boolean;
   readonly blend: readonly [BlendFactor, BlendFactor] | null;
@@ -70,15 +75,27 @@ interface Program {
 }
 
 interface MeshBuffers {
-  readonly attributes: Map<Attribute, WebGLBuffer>;
+  readonly vao: WebGLVertexArrayObject;
   readonly sub: { buffer: WebGLBuffer; count: number }[];
 }
 
 interface ParticleBuffers {
   readonly vertices: WebGLBuffer;
   readonly indexes: WebGLBuffer;
+  readonly vao: WebGLVertexArrayObject;
   vertexBytes: number;
   indexVersion: number;
+}
+
+/** GL state set during a frame, so that draws skip the calls that would set it to what it already is. */
+interface DrawState {
+  program: WebGLProgram | null;
+  vao: WebGLVertexArrayObject | null | undefined;
+  blend: string;
+  depthWrite: boolean | null;
+  cull: string;
+  unit: number;
+  textures: (WebGLTexture | null)[];
 }
 
 interface DrawItem {
@@ -111,8 +128,7 @@ function made<T>(value: T | null, call: string): T {
   return value;
 }
 
-function invert4(m: Float64Array | Float32Array): Float32Array {
-  const inv = new Float32Array(16);
+function invert4(m: Float64Array | Float32Array, inv: Float32Array): Float32Array {
   const [a00, a01, a02, a03, a10, a11, a12, a13, a20, a21, a22, a23, a30, a31, a32, a33] =
     m as unknown as number[];
   const b00 = a00! * a11! - a01! * a10!;
@@ -128,7 +144,7 @@ function invert4(m: Float64Array | Float32Array): Float32Array {
   const b10 = a21! * a33! - a23! * a31!;
   const b11 = a22! * a33! - a23! * a32!;
   const det = b00 * b11 - b01 * b10 + b02 * b09 + b03 * b08 - b04 * b07 + b05 * b06;
-  if (!det || !Number.isFinite(det)) return inv;
+  if (!det || !Number.isFinite(det)) return inv.fill(0);
   const d = 1 / det;
   inv.set([
     (a11! * b11 - a12! * b10 + a13! * b09) * d,
@@ -201,13 +217,19 @@ export class FxRenderer {
   private readonly main: FxScene;
   private readonly onLostEvent = (event: Event) => this.loseContext(event);
   private readonly time = new Float32Array(4);
+  private readonly objectToWorld = new Float32Array(16);
+  private readonly worldToObject = new Float32Array(16);
+  private readonly vector = new Float32Array(4);
+  private readonly items: DrawItem[] = [];
+  private depthUniforms: Map<string, WebGLUniformLocation | null> = new Map();
+  private state: DrawState = freshState();
 
   constructor(
     readonly canvas: HTMLCanvasElement,
     options: FxRendererOptions,
   ) {
     this.options = options;
-    const gl = canvas.getContext('webgl2', { premultipliedAlpha: true, alpha: true, antialias: true });
+    const gl = canvas.getContext('webgl2', { premultipliedAlpha: true, alpha: true, antialias: false });
     if (!gl) throw new Error('WebGL2 недоступен');
     this.gl = gl;
     this.viewProj = viewProjection(options.camera);
@@ -215,6 +237,8 @@ export class FxRenderer {
     this.ambient = options.ambient ?? [1, 1, 1];
     canvas.addEventListener('webglcontextlost', this.onLostEvent);
     this.white = this.solidTexture(255);
+    // A mesh without some attribute reads this constant instead (generic values are not per-array state).
+    for (const location of Object.values(LOCATIONS)) gl.vertexAttrib4f(location, 1, 1, 1, 1);
     this.prepareDepthMask();
     this.main = this.createScene();
   }
@@ -254,7 +278,11 @@ export class FxRenderer {
     gl.enable(gl.DEPTH_TEST);
     gl.depthFunc(gl.LEQUAL);
     gl.frontFace(gl.CW);
-    this.time.set([seconds / 20, seconds, seconds * 2, seconds * 3]);
+    this.state = freshState();
+    this.time[0] = seconds / 20;
+    this.time[1] = seconds;
+    this.time[2] = seconds * 2;
+    this.time[3] = seconds * 3;
     for (const view of list) {
       view.scene.step(seconds);
       if (view.scene.effects.size === 0) continue;
@@ -267,9 +295,10 @@ export class FxRenderer {
       gl.scissor(x, y, w, h);
       gl.depthMask(true);
       gl.clear(gl.DEPTH_BUFFER_BIT);
-      this.drawScene(view.scene, [x, y, w, h]);
+      this.drawScene(view.scene, x, y, w, h);
       if (this.lost) return;
     }
+    this.bindVertexArray(null);
     gl.disable(gl.SCISSOR_TEST);
   }
 
@@ -333,6 +362,7 @@ export class FxRenderer {
       const texture = this.textures.get(key);
       if (this.lost || !texture) return;
       const gl = this.gl;
+      this.state = freshState();
       gl.bindTexture(gl.TEXTURE_2D, texture);
       gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, true);
       gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
@@ -351,6 +381,7 @@ export class FxRenderer {
   private solidTexture(value: number): WebGLTexture {
     const gl = this.gl;
     const texture = made(gl.createTexture(), 'createTexture');
+    this.state = freshState();
     gl.bindTexture(gl.TEXTURE_2D, texture);
     gl.texImage2D(
       gl.TEXTURE_2D,
@@ -389,6 +420,7 @@ export class FxRenderer {
       (image) => {
         if (this.lost || !this.silhouette) return;
         const texture = made(gl.createTexture(), 'createTexture');
+        this.state = freshState();
         gl.bindTexture(gl.TEXTURE_2D, texture);
         gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, true);
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, image);
@@ -404,16 +436,26 @@ export class FxRenderer {
     );
   }
 
-  private drawDepthMask(rect: readonly number[]): void {
+  private depthUniform(program: WebGLProgram, name: string): WebGLUniformLocation | null {
+    let location = this.depthUniforms.get(name);
+    if (location === undefined) {
+      location = this.gl.getUniformLocation(program, name);
+      this.depthUniforms.set(name, location);
+    }
+    return location;
+  }
+
+  private drawDepthMask(x: number, y: number, w: number, h: number): void {
     const gl = this.gl;
     gl.colorMask(false, false, false, false);
-    gl.depthMask(true);
-    gl.disable(gl.BLEND);
-    gl.disable(gl.CULL_FACE);
+    this.setBlend(null, null);
+    this.setDepthWrite(true);
+    this.setCull('off');
     if (this.occluderProgram) {
-      gl.useProgram(this.occluderProgram);
-      gl.uniformMatrix4fv(gl.getUniformLocation(this.occluderProgram, 'uViewProj'), false, this.viewProj);
-      const at = gl.getAttribLocation(this.occluderProgram, 'aPos');
+      this.useProgram(this.occluderProgram);
+      gl.uniformMatrix4fv(this.depthUniform(this.occluderProgram, 'uViewProj'), false, this.viewProj);
+      this.bindVertexArray(null);
+      const at = LOCATIONS.aPos;
       for (const o of this.occluders) {
         gl.bindBuffer(gl.ARRAY_BUFFER, o.pos);
         gl.enableVertexAttribArray(at);
@@ -424,28 +466,104 @@ export class FxRenderer {
       gl.disableVertexAttribArray(at);
     } else if (this.silhouette?.mask) {
       const { program, mask } = this.silhouette;
-      gl.useProgram(program);
-      gl.uniform1f(gl.getUniformLocation(program, 'uDepth'), -0.2 * this.options.camera.cardY);
-      gl.uniform4f(gl.getUniformLocation(program, 'uViewport'), rect[0]!, rect[1]!, rect[2]!, rect[3]!);
-      gl.activeTexture(gl.TEXTURE0);
-      gl.bindTexture(gl.TEXTURE_2D, mask);
-      gl.uniform1i(gl.getUniformLocation(program, 'uMask'), 0);
+      this.useProgram(program);
+      gl.uniform1f(this.depthUniform(program, 'uDepth'), -0.2 * this.options.camera.cardY);
+      gl.uniform4f(this.depthUniform(program, 'uViewport'), x, y, w, h);
+      this.bindTexture(0, mask);
+      gl.uniform1i(this.depthUniform(program, 'uMask'), 0);
       gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
     }
     gl.colorMask(true, true, true, true);
   }
 
+  // ---- state that draws share ----
+
+  private useProgram(program: WebGLProgram): void {
+    if (this.state.program === program) return;
+    this.state.program = program;
+    this.gl.useProgram(program);
+  }
+
+  private bindVertexArray(vao: WebGLVertexArrayObject | null): void {
+    if (this.state.vao === vao) return;
+    this.state.vao = vao;
+    this.gl.bindVertexArray(vao);
+  }
+
+  private bindTexture(unit: number, texture: WebGLTexture): void {
+    const gl = this.gl;
+    if (this.state.textures[unit] === texture) return;
+    if (this.state.unit !== unit) {
+      gl.activeTexture(gl.TEXTURE0 + unit);
+      this.state.unit = unit;
+    }
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    this.state.textures[unit] = texture;
+  }
+
+  private setBlend(src: BlendFactor | null, dst: BlendFactor | null): void {
+    const key = src === null || dst === null ? '' : `${src} ${dst}`;
+    const state = this.state;
+    if (state.blend === key) return;
+    const gl = this.gl;
+    if (key === '') gl.disable(gl.BLEND);
+    else {
+      if (state.blend === '' || state.blend === '?') gl.enable(gl.BLEND);
+      if (dst === 'One') gl.blendFuncSeparate(FACTOR_GL[src!], FACTOR_GL[dst], gl.ZERO, gl.ONE);
+      else gl.blendFuncSeparate(FACTOR_GL[src!], FACTOR_GL[dst!], gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    }
+    state.blend = key;
+  }
+
+  private setDepthWrite(flag: boolean): void {
+    if (this.state.depthWrite === flag) return;
+    this.state.depthWrite = flag;
+    this.gl.depthMask(flag);
+  }
+
+  private setCull(cull: 'off' | 'back' | 'front'): void {
+    if (this.state.cull === cull) return;
+    const gl = this.gl;
+    if (cull === 'off') gl.disable(gl.CULL_FACE);
+    else {
+      if (this.state.cull === 'off' || this.state.cull === '') gl.enable(gl.CULL_FACE);
+      gl.cullFace(cull === 'back' ? gl.BACK : gl.FRONT);
+    }
+    this.state.cull = cull;
+  }
+
+  private setScalar(u: UniformInfo, value: number, int: boolean): void {
+    if (u.scalar === value) return;
+    u.scalar = value;
+    if (int) this.gl.uniform1i(u.location, value);
+    else this.gl.uniform1f(u.location, value);
+  }
+
+  private setVector(u: UniformInfo, value: Float32Array): void {
+    const last = u.vector;
+    if (last !== null && sameValues(last, value)) return;
+    if (last === null || last.length !== value.length) u.vector = Float32Array.from(value);
+    else last.set(value);
+    if (value.length === 16) this.gl.uniformMatrix4fv(u.location, false, value);
+    else if (value.length === 4) this.gl.uniform4fv(u.location, value);
+    else this.gl.uniform3fv(u.location, value);
+  }
+
   // ---- drawing ----
 
-  private drawScene(scene: FxScene, rect: readonly number[]): void {
-    this.drawDepthMask(rect);
-    const items: DrawItem[] = [];
+  private drawScene(scene: FxScene, x: number, y: number, w: number, h: number): void {
+    // The depth write state changes outside the cache (the viewport's depth clear).
+    this.state.depthWrite = true;
+    this.drawDepthMask(x, y, w, h);
+    const items = this.items;
+    items.length = 0;
     for (const instance of scene.effects.values()) this.collect(instance, items);
     items.sort(byQueue);
     for (const item of items) {
       if (item.system) this.drawParticles(item);
       else this.drawMesh(item);
     }
+    items.length = 0;
   }
 
   private collect(instance: FxInstance, items: DrawItem[]): void {
@@ -498,17 +616,7 @@ export class FxRenderer {
     if (!program) return;
     const gl = this.gl;
     const buffers = this.meshBuffersOf(mesh);
-    for (const [name, location] of program.attributes) {
-      const buffer = buffers.attributes.get(name);
-      if (buffer) {
-        gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-        gl.enableVertexAttribArray(location);
-        gl.vertexAttribPointer(location, ATTRIBUTE_SIZES[name], gl.FLOAT, false, 0, 0);
-      } else {
-        gl.disableVertexAttribArray(location);
-        gl.vertexAttrib4f(location, 1, 1, 1, 1);
-      }
-    }
+    this.bindVertexArray(buffers.vao);
     const sub = buffers.sub[item.submesh]!;
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, sub.buffer);
     gl.drawElements(gl.TRIANGLES, sub.count, gl.UNSIGNED_INT, 0);
@@ -519,32 +627,37 @@ export class FxRenderer {
     const count = system.build();
     if (count === 0) return;
     const gl = this.gl;
-    let buffers = this.particleBuffers.get(system);
-    if (!buffers) {
-      buffers = {
-        vertices: made(gl.createBuffer(), 'createBuffer'),
-        indexes: made(gl.createBuffer(), 'createBuffer'),
-        vertexBytes: -1,
-        indexVersion: -1,
-      };
-      this.particleBuffers.set(system, buffers);
-    }
+    const buffers = this.particleBuffersOf(system);
+    this.bindVertexArray(buffers.vao);
     gl.bindBuffer(gl.ARRAY_BUFFER, buffers.vertices);
+    // Only the living particles' vertices go up; the rest of the array is stale.
+    const used = system.count * verticesPer(system) * VERTEX_FLOATS;
     if (buffers.vertexBytes !== system.vertices.byteLength) {
-      gl.bufferData(gl.ARRAY_BUFFER, system.vertices, gl.DYNAMIC_DRAW);
+      gl.bufferData(gl.ARRAY_BUFFER, system.vertices.byteLength, gl.DYNAMIC_DRAW);
       buffers.vertexBytes = system.vertices.byteLength;
-    } else {
-      gl.bufferSubData(gl.ARRAY_BUFFER, 0, system.vertices);
     }
-    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, buffers.indexes);
+    gl.bufferSubData(gl.ARRAY_BUFFER, 0, system.vertices, 0, used);
     if (buffers.indexVersion !== system.indexVersion) {
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, buffers.indexes);
       gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, system.indexes, gl.STATIC_DRAW);
       buffers.indexVersion = system.indexVersion;
     }
     const program = this.setupMaterial(item.material, item.instance.nodes[item.node]!.props, null);
     if (!program) return;
-    gl.bindBuffer(gl.ARRAY_BUFFER, buffers.vertices);
-    for (const [name, location] of program.attributes) {
+    gl.drawElements(gl.TRIANGLES, count, gl.UNSIGNED_INT, 0);
+  }
+
+  private particleBuffersOf(system: FxParticleSystem): ParticleBuffers {
+    let buffers = this.particleBuffers.get(system);
+    if (buffers) return buffers;
+    const gl = this.gl;
+    const vertices = made(gl.createBuffer(), 'createBuffer');
+    const indexes = made(gl.createBuffer(), 'createBuffer');
+    const vao = made(gl.createVertexArray(), 'createVertexArray');
+    this.bindVertexArray(vao);
+    gl.bindBuffer(gl.ARRAY_BUFFER, vertices);
+    for (const name of ATTRIBUTES) {
+      const location = LOCATIONS[name];
       gl.enableVertexAttribArray(location);
       gl.vertexAttribPointer(
         location,
@@ -555,7 +668,10 @@ export class FxRenderer {
         PARTICLE_OFFSETS[name] * 4,
       );
     }
-    gl.drawElements(gl.TRIANGLES, count, gl.UNSIGNED_INT, 0);
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indexes);
+    buffers = { vertices, indexes, vao, vertexBytes: -1, indexVersion: -1 };
+    this.particleBuffers.set(system, buffers);
+    return buffers;
   }
 
   /** Binds the material's program, uniforms and render state; null when it has no program. */
@@ -567,64 +683,69 @@ export class FxRenderer {
     const program = this.programFor(material);
     if (!program) return null;
     const gl = this.gl;
-    gl.useProgram(program.program);
+    this.useProgram(program.program);
     let unit = 0;
     for (const u of program.uniforms) {
       switch (u.name) {
         case 'uObjectToWorld':
-          gl.uniformMatrix4fv(u.location, false, world ? Float32Array.from(world) : IDENTITY);
+          if (world) this.objectToWorld.set(world);
+          this.setVector(u, world ? this.objectToWorld : IDENTITY);
           continue;
         case 'uWorldToObject':
-          gl.uniformMatrix4fv(u.location, false, world ? invert4(world) : IDENTITY);
+          this.setVector(u, world ? invert4(world, this.worldToObject) : IDENTITY);
           continue;
         case 'uViewProj':
-          gl.uniformMatrix4fv(u.location, false, this.viewProj);
+          this.setVector(u, this.viewProj);
           continue;
         case 'uCamPos':
-          gl.uniform3f(u.location, ...this.camPos);
+          this.setVector(u, this.vec3(this.camPos));
           continue;
         case 'uAmbient':
-          gl.uniform3f(u.location, ...this.ambient);
+          this.setVector(u, this.vec3(this.ambient));
           continue;
         case 'uTime':
-          gl.uniform4fv(u.location, this.time);
+          this.setVector(u, this.time);
           continue;
       }
       if (u.type === gl.SAMPLER_2D) {
         const slot = material.textures.get(u.name);
-        gl.activeTexture(gl.TEXTURE0 + unit);
-        gl.bindTexture(gl.TEXTURE_2D, slot ? this.texture(textureKey(slot)) : this.white);
-        gl.uniform1i(u.location, unit);
+        this.bindTexture(unit, slot ? this.texture(textureKey(slot)) : this.white);
+        this.setScalar(u, unit, true);
         unit += 1;
       } else if (u.type === gl.FLOAT_VEC4) {
-        gl.uniform4fv(u.location, vectorUniform(u.name, material, overrides));
+        this.setVector(u, vectorUniform(u.name, material, overrides, this.vector));
       } else if (u.type === gl.FLOAT) {
         const override = overrides.floats.get(u.name);
         const value =
           override !== undefined && !Number.isNaN(override) ? override : (material.floats.get(u.name) ?? 0);
-        gl.uniform1f(u.location, value);
+        this.setScalar(u, value, false);
       } else if (u.type === gl.INT || u.type === gl.BOOL) {
-        gl.uniform1i(u.location, Math.trunc(material.ints.get(u.name) ?? material.floats.get(u.name) ?? 0));
+        const value = Math.trunc(material.ints.get(u.name) ?? material.floats.get(u.name) ?? 0);
+        this.setScalar(u, value, true);
       } else if (u.type === gl.FLOAT_MAT4) {
-        gl.uniformMatrix4fv(u.location, false, ZERO_MATRIX);
+        this.setVector(u, ZERO_MATRIX);
       }
     }
     if (program.blendSpec) {
-      const src = blendFactor(program.blendSpec[0], material.floats);
-      const dst = blendFactor(program.blendSpec[1], material.floats);
-      gl.enable(gl.BLEND);
-      if (dst === 'One') gl.blendFuncSeparate(FACTOR_GL[src], FACTOR_GL[dst], gl.ZERO, gl.ONE);
-      else gl.blendFuncSeparate(FACTOR_GL[src], FACTOR_GL[dst], gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+      this.setBlend(
+        blendFactor(program.blendSpec[0], material.floats),
+        blendFactor(program.blendSpec[1], material.floats),
+      );
     } else {
-      gl.disable(gl.BLEND);
+      this.setBlend(null, null);
     }
-    gl.depthMask(program.depthWrite);
-    if (program.cull === 'off') gl.disable(gl.CULL_FACE);
-    else {
-      gl.enable(gl.CULL_FACE);
-      gl.cullFace(program.cull === 'back' ? gl.BACK : gl.FRONT);
-    }
+    this.setDepthWrite(program.depthWrite);
+    this.setCull(program.cull);
     return program;
+  }
+
+  private readonly three = new Float32Array(3);
+
+  private vec3(v: Vec3): Float32Array {
+    this.three[0] = v[0];
+    this.three[1] = v[1];
+    this.three[2] = v[2];
+    return this.three;
   }
 
   private programFor(material: FxMaterial): Program | null {
@@ -643,22 +764,16 @@ export class FxRenderer {
       return null;
     }
     const gl = this.gl;
-    const attributes = new Map<Attribute, number>();
-    for (const name of ATTRIBUTES) {
-      const at = gl.getAttribLocation(linked, name);
-      if (at >= 0) attributes.set(name, at);
-    }
     const uniforms: UniformInfo[] = [];
     const count = gl.getProgramParameter(linked, gl.ACTIVE_UNIFORMS) as number;
     for (let i = 0; i < count; i += 1) {
       const info = gl.getActiveUniform(linked, i);
       if (!info) continue;
       const location = gl.getUniformLocation(linked, info.name);
-      if (location) uniforms.push({ name: info.name, type: info.type, location });
+      if (location) uniforms.push({ name: info.name, type: info.type, location, scalar: NaN, vector: null });
     }
     const program: Program = {
       program: linked,
-      attributes,
       uniforms,
       usesWorldToObject: uniforms.some((u) => u.name === 'uWorldToObject'),
       blend: null,
@@ -686,6 +801,7 @@ export class FxRenderer {
       gl.attachShader(program, shader);
       gl.deleteShader(shader);
     }
+    for (const name of ATTRIBUTES) gl.bindAttribLocation(program, LOCATIONS[name], name);
     gl.linkProgram(program);
     if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
       log.push(gl.getProgramInfoLog(program) ?? '');
@@ -698,6 +814,8 @@ export class FxRenderer {
 
   private buffer(target: number, data: Float32Array | Uint32Array): WebGLBuffer {
     const gl = this.gl;
+    // An index buffer bound now would become part of whatever vertex array is bound.
+    this.bindVertexArray(null);
     const buffer = made(gl.createBuffer(), 'createBuffer');
     gl.bindBuffer(target, buffer);
     gl.bufferData(target, data, gl.STATIC_DRAW);
@@ -717,13 +835,18 @@ export class FxRenderer {
       ['aColor', mesh.colors],
     ];
     for (const [name, data] of sources) if (data) attributes.set(name, this.buffer(gl.ARRAY_BUFFER, data));
-    buffers = {
-      attributes,
-      sub: mesh.sub.map((indexes) => ({
-        buffer: this.buffer(gl.ELEMENT_ARRAY_BUFFER, indexes),
-        count: indexes.length,
-      })),
-    };
+    const sub = mesh.sub.map((indexes) => ({
+      buffer: this.buffer(gl.ELEMENT_ARRAY_BUFFER, indexes),
+      count: indexes.length,
+    }));
+    const vao = made(gl.createVertexArray(), 'createVertexArray');
+    this.bindVertexArray(vao);
+    for (const [name, buffer] of attributes) {
+      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+      gl.enableVertexAttribArray(LOCATIONS[name]);
+      gl.vertexAttribPointer(LOCATIONS[name], ATTRIBUTE_SIZES[name], gl.FLOAT, false, 0, 0);
+    }
+    buffers = { vao, sub };
     this.meshBuffers.set(mesh, buffers);
     return buffers;
   }
@@ -735,6 +858,8 @@ export class FxRenderer {
       if (!buffers) continue;
       this.particleBuffers.delete(system);
       if (this.lost) continue;
+      if (this.state.vao === buffers.vao) this.bindVertexArray(null);
+      this.gl.deleteVertexArray(buffers.vao);
       this.gl.deleteBuffer(buffers.vertices);
       this.gl.deleteBuffer(buffers.indexes);
     }
@@ -752,6 +877,8 @@ export class FxRenderer {
     this.occluders = [];
     this.occluderProgram = null;
     this.silhouette = null;
+    this.depthUniforms = new Map();
+    this.state = freshState();
     console.warn('[minion-fx] контекст WebGL потерян');
     this.options.onLost();
   }
@@ -786,13 +913,21 @@ function queueOffset(nodes: readonly FxNode[], node: number): number {
   return 0;
 }
 
-function vectorUniform(name: string, material: FxMaterial, overrides: MaterialOverrides): Float32Array {
-  const out = new Float32Array(4);
+function vectorUniform(
+  name: string,
+  material: FxMaterial,
+  overrides: MaterialOverrides,
+  out: Float32Array,
+): Float32Array {
+  out.fill(0);
   const color = material.colors.get(name);
-  if (color) out.set(color.slice(0, 4));
+  if (color) for (let c = 0; c < 4 && c < color.length; c += 1) out[c] = color[c]!;
   else if (name.endsWith('_ST')) {
     const slot = material.textures.get(name.slice(0, -3));
-    out.set(slot ? [slot.scale[0], slot.scale[1], slot.offset[0], slot.offset[1]] : [1, 1, 0, 0]);
+    out[0] = slot ? slot.scale[0] : 1;
+    out[1] = slot ? slot.scale[1] : 1;
+    out[2] = slot ? slot.offset[0] : 0;
+    out[3] = slot ? slot.offset[1] : 0;
   }
   const override = overrides.colors.get(name);
   if (override) for (let c = 0; c < 4; c += 1) if (!Number.isNaN(override[c])) out[c] = override[c]!;
@@ -807,4 +942,19 @@ function loadImage(url: string): Promise<HTMLImageElement> {
     image.onerror = () => reject(new Error(`${url} не загрузилось`));
     image.src = url;
   });
+}
+
+function freshState(): DrawState {
+  return { program: null, vao: undefined, blend: '?', depthWrite: null, cull: '', unit: -1, textures: [] };
+}
+
+function sameValues(a: Float32Array, b: Float32Array): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i += 1) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/** Vertices per particle: the emitted mesh's or a quad's four. */
+function verticesPer(system: FxParticleSystem): number {
+  return system.mesh ? system.mesh.vertexCount : 4;
 }

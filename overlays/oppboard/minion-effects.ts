@@ -55,6 +55,8 @@ export class MinionEffects {
   private readonly scenes = new Map<string, FxScene>();
   private readonly tiles = new Set<Registration>();
   private lastFrame = -Infinity;
+  /** The canvas holds nothing: the last frame drew no tile. */
+  private blank = false;
 
   constructor(private readonly deps: EffectsDeps = realDeps) {}
 
@@ -74,7 +76,7 @@ export class MinionEffects {
       const canvas = document.createElement('canvas');
       canvas.className = 'minion-fx-canvas';
       canvas.style.cssText = 'position:absolute;inset:0;width:100%;height:100%;pointer-events:none';
-      const probe = canvas.getContext('webgl2', { premultipliedAlpha: true, alpha: true, antialias: true });
+      const probe = canvas.getContext('webgl2', { premultipliedAlpha: true, alpha: true, antialias: false });
       if (!probe) throw new Error('WebGL2 недоступен');
       const player = this.deps.createPlayer(canvas, {
         base: FX_BASE,
@@ -84,6 +86,7 @@ export class MinionEffects {
       });
       this.canvas = canvas;
       this.player = player;
+      this.blank = false;
       this.available.value = true;
       return player;
     } catch (error) {
@@ -144,12 +147,16 @@ export class MinionEffects {
     return () => this.tiles.delete(entry);
   }
 
-  /** One step of the drawing loop at `now` (ms); answers whether a frame was drawn. */
+  /**
+   * One step of the drawing loop at `now` (ms); answers whether a frame was drawn. Frames come at most
+   * 30 times a second, and not at all while no tile is registered and the canvas is already clear.
+   */
   frame(now: number, host: HTMLElement | null): boolean {
     const player = this.player;
     const canvas = this.canvas;
     if (!player || !canvas || !host || document.hidden) return false;
     if (now - this.lastFrame < FRAME_GAP_MS) return false;
+    if (this.blank && this.tiles.size === 0 && canvas.parentElement === host) return false;
     if (canvas.parentElement !== host) host.appendChild(canvas);
     const area = host.getBoundingClientRect();
     if (area.width <= 0 || area.height <= 0) return false;
@@ -175,6 +182,7 @@ export class MinionEffects {
     }
     this.lastFrame = now;
     player.render(now / 1000, viewports);
+    this.blank = viewports.length === 0;
     return true;
   }
 

@@ -5,7 +5,8 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { flushPromises, mount } from '@vue/test-utils';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { FxScene } from '../../fx/player/scene';
 import type { Opponent, SnapshotMinion } from '../../ui/game/bg/bg-types';
 import { MatchTracker } from '../../ui/game/match-tracker';
 import { MinionEffects, useMinionEffects } from './minion-effects';
@@ -168,6 +169,40 @@ describe('opponent strip', () => {
       'эффекты существ: WebGL2 недоступен — до перезапуска программы показываю статичные слои',
     ]);
     expect(wrapper.find('[data-test="board-loading"]').exists()).toBe(false);
+  });
+});
+
+describe('effect drawing loop', () => {
+  it('draws at most 30 frames a second, and stops drawing once no tile is left and the canvas is clear', async () => {
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({} as RenderingContext);
+    const drawn: number[] = [];
+    const effects = new MinionEffects({
+      fetchCamera: async () => ({ k: 100, x0: 0, z1: 0, px0: 152, py0: 164, cardY: 0.05, occluders: [] }),
+      createPlayer: () => ({
+        createScene: () => ({}) as FxScene,
+        render: (_seconds, viewports) => drawn.push(viewports.length),
+      }),
+      warn: (text) => warnings.push(text),
+    });
+    const player = (await effects.getPlayer())!;
+    const host = document.createElement('div');
+    const box = document.createElement('div');
+    host.append(box);
+    const area = { left: 0, top: 0, width: 740, height: 174 } as DOMRect;
+    host.getBoundingClientRect = () => area;
+    box.getBoundingClientRect = () => ({ left: 10, top: 5, width: 129, height: 150 }) as DOMRect;
+
+    const steps = (times: number[]) => times.map((now) => effects.frame(now, host));
+    const unregister = effects.register(effects.scene(player, 'a'), box);
+    expect(steps([1000, 1010, 1030, 1060])).toEqual([true, false, true, true]); // 30 a second
+    unregister();
+    // One frame clears what the tile left; after that the loop draws nothing until a tile comes back.
+    expect(steps([1090, 1120, 1150])).toEqual([true, false, false]);
+    effects.register(effects.scene(player, 'a'), box);
+    expect(steps([1180])).toEqual([true]);
+    expect(drawn).toEqual([1, 1, 1, 0, 1]);
+    expect(warnings).toEqual([]);
+    vi.restoreAllMocks();
   });
 });
 
