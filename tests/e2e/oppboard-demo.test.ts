@@ -11,13 +11,16 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { LogEntry } from '../../tools/demo/log-player';
 import { Stage, demoGames } from '../../tools/demo/stage';
 import { Compositor } from './compositor';
-import { documentsByLabel, killPrograms, programBinary, waitFor } from './program';
+import { StandInGame, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
 import { WebDriverSession } from './webdriver';
 
 const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-oppboard-demo-'));
 let stage: Stage | null = null;
 let session: WebDriverSession | null = null;
 let compositor: Compositor | null = null;
+// Nothing on this display gives the keyboard focus to a window as a window manager would: a helper
+// window (a native stand-in, minimised) hands it to the game, so that the strip shows over it.
+let focusHelper: StandInGame | null = null;
 /** Called after each line the player writes; the test holds the game there. */
 let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
 
@@ -33,6 +36,7 @@ beforeAll(async () => {
 }, 300000);
 
 afterAll(async () => {
+  focusHelper?.close();
   await session?.close();
   await killPrograms();
   await stage?.stop();
@@ -93,13 +97,17 @@ describe('the demo Battlegrounds game, fast-forwarded', () => {
     const documents = await documentsByLabel(page, ['oppboard'], '__vantrelFeed');
     await page.switchToWindow(documents.get('oppboard')!);
     const strip = () => page.execute<Strip | null>(STRIP_SCRIPT);
+    focusHelper = new StandInGame(demo.programEnv, ['--title', 'Vantrel oppboard focus']);
+    await focusHelper.ready();
+    await focusHelper.send('minimize');
+    const focusGame = () => focusHelper!.send('activate Hearthstone');
 
     // The user's third recruit turn: player 8 was not met yet (combats with players 6 and 2).
     const before = holdAt(recruit(5));
     const [bg] = demoGames();
     const playing = demo.play([bg!]);
     await before.reached;
-    await demo.gameCommand('focus');
+    await focusGame();
     const notMet = await waitFor(async () => {
       const shown = await strip();
       return shown?.note ? shown : null;
@@ -110,7 +118,7 @@ describe('the demo Battlegrounds game, fast-forwarded', () => {
     const after = holdAt(recruit(7));
     before.release();
     await after.reached;
-    await demo.gameCommand('focus');
+    await focusGame();
     const met = await waitFor(async () => {
       const shown = await strip();
       return shown && shown.minions.length > 0 ? shown : null;
