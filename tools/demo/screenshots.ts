@@ -41,6 +41,16 @@ const MOMENTS: Moment[] = [
       /GameState.DebugPrintEntityChoices\(\) - +Entities\[1\]/,
     ],
   },
+  // The demo scene's leaderboard has the pointer over player 8's hero: after the combat of game turn 6
+  // against player 8, the strip shows that combat's board.
+  {
+    name: 'opponent-board',
+    game: 'battlegrounds',
+    steps: [
+      /GameState.*GameEntity tag=TURN value=7 /,
+      /PowerTaskList.*GameEntity tag=STEP value=MAIN_ACTION/,
+    ],
+  },
   {
     name: 'recruit',
     game: 'battlegrounds',

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { cardScript } from '../fixtures/log-lines';
-import { bgTracker, feedLogs, feedScript } from '../fixtures/bg/logs';
+import { bgTracker, feedLogs, feedScript, logLines } from '../fixtures/bg/logs';
 import type { SnapshotMinion } from './bg-types';
 
 const RECRUITING = ['solo-opening', 'hero-choice', 'hero-pick', 'recruit-shop'];
@@ -109,6 +109,47 @@ describe('a combat', () => {
       playerId: 3,
       board: { turn: 1, minions: [{ cardId: 'BGS_004', taunt: true }, { cardId: 'BG23_000' }] },
     });
+  });
+
+  // Logs without the layout tag: the first attack's snapshot gives the board (62 died before it). The
+  // combat copy of the opponent's hero may lack PLAYER_ID; hero-choice.log puts TB_BaconShop_HERO_62 of
+  // player 3 on the leaderboard.
+  const noPlayerId = (line: string) => (/tag=PLAYER_ID value=3\b/.test(line) ? null : line);
+  it.each([
+    { name: 'the combat hero’s PLAYER_ID', edit: (line: string) => line, kept: [3] },
+    { name: 'the leaderboard hero of the same card', edit: noPlayerId, kept: [3] },
+    {
+      name: 'nobody when no leaderboard hero has that card',
+      edit: (line: string) =>
+        noPlayerId(line)?.replace('TB_BaconShop_HERO_62', 'TB_BaconShop_HERO_KelThuzad'),
+      kept: [],
+    },
+  ])('without the layout tag keeps the board at the first attack, naming $name', ({ edit, kept }) => {
+    const tracker = bgTracker(...RECRUITING);
+    for (const line of logLines('combat')) {
+      const edited = /tag=3533\b/.test(line) ? null : edit(line);
+      if (edited) tracker.feed(edited);
+    }
+    const boards = tracker.bg.state().opponents.filter((o) => o.board !== null);
+    expect(boards.map((o) => o.playerId)).toEqual(kept);
+    if (kept.length > 0)
+      expect(boards[0]!.board).toEqual({ turn: 1, minions: [{ ...plain('BGS_004', 2, 3, 1), taunt: true }] });
+  });
+
+  it('lets a layout tag after the first attack overwrite the board, and not the other way round', () => {
+    const tracker = bgTracker(...RECRUITING);
+    for (const line of logLines('combat')) if (!/tag=3533\b/.test(line)) tracker.feed(line);
+    // 61 died in the first attack: the board laid out now is empty
+    feedScript(
+      tracker,
+      `
+      power TAG_CHANGE Entity=GameEntity tag=3533 value=1
+      power TAG_CHANGE Entity=GameEntity tag=3533 value=0
+      power BLOCK_START BlockType=ATTACK Entity=[entityName=BGS_061 id=50 zone=PLAY zonePos=1 cardId=BGS_061 player=5] EffectCardId= EffectIndex=0 Target=0 SubOption=-1
+      power BLOCK_END
+    `,
+    );
+    expect(tracker.bg.state().opponents[0]!.board).toEqual({ turn: 1, minions: [] });
   });
 
   it('keeps the user’s board and tavern at the end of the recruit turn', () => {

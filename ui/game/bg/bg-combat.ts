@@ -28,6 +28,8 @@ export interface CombatRecord {
   entered: Set<number>;
   /** Entity ids of which the game set a copy aside during this combat, to put back after the fight. */
   copied: Set<number>;
+  /** Player ids whose board the game's layout signal (tag 3533) kept in this combat. */
+  laidOut: Set<number>;
 }
 
 export interface LastCombat {
@@ -73,6 +75,7 @@ export class BgCombat {
         fresh: new Set(),
         entered: new Set(),
         copied: new Set(),
+        laidOut: new Set(),
       };
     }
   }
@@ -135,7 +138,7 @@ export class BgCombat {
     if (record && (!record.snapshot || record.fresh.has('opponent'))) record.dummyTags.add(tag);
   }
 
-  /** The board of the opponent met in this combat, kept for the leaderboard. */
+  /** The board of the opponent met in this combat, kept for the leaderboard when the boards are laid out. */
   keepOpponentBoard(): void {
     const match = this.match;
     const dummy = match.dummy;
@@ -150,6 +153,41 @@ export class BgCombat {
         toCombatMinion(minion, attachments(match)),
       ),
     });
+    this.record?.laidOut.add(playerId);
+  }
+
+  /**
+   * The opponent's board as the snapshot at the first attack holds it, for logs that never signal the
+   * layout (tag 3533): a board kept from that signal in this combat stays.
+   */
+  private keepSnapshotBoard(record: CombatRecord, side: SnapshotSide): void {
+    const match = this.match;
+    if (match.spectating) return;
+    const playerId = this.opponentId();
+    if (playerId === 0 || record.laidOut.has(playerId)) return;
+    this.opponentBoards.set(playerId, { turn: userTurn(match), minions: [...side.minions] });
+  }
+
+  /**
+   * The player the dummy fields: its fighter in duos, else its hero's PLAYER_ID. The game's combat copy
+   * of a hero may carry no PLAYER_ID; the leaderboard hero of the same card then names the player.
+   */
+  private opponentId(): number {
+    const match = this.match;
+    const dummy = match.dummy;
+    if (!dummy) return 0;
+    const fighter = match.duo ? tagNum(dummy, 'BACON_CURRENT_COMBAT_PLAYER_ID') : 0;
+    if (fighter !== 0) return fighter;
+    const hero = heroOf(match, dummy);
+    const own = tagNum(hero, 'PLAYER_ID');
+    if (own !== 0 || !hero?.cardId) return own;
+    const owners = new Set<number>();
+    for (const shown of leaderboardHeroes(match)) {
+      const playerId = tagNum(shown, 'PLAYER_ID');
+      if (shown.cardId === hero.cardId && playerId !== 0 && playerId !== match.myPlayerId)
+        owners.add(playerId);
+    }
+    return owners.size === 1 ? [...owners][0]! : 0;
   }
 
   /** An ATTACK block: the first one of a combat takes the snapshot, after the start-of-combat effects. */
@@ -162,9 +200,11 @@ export class BgCombat {
       const snapshot = this.snapshot(record, first);
       record.snapshot = snapshot;
       this.lastCombat = { turn: match.currentTurn, snapshot };
+      this.keepSnapshotBoard(record, snapshot.opponent);
     } else if (record.fresh.size > 0) {
       // a new fighter in a duo: only its board is wanted, for the reserves of later combats
-      this.snapshot(record, first);
+      const snapshot = this.snapshot(record, first);
+      if (record.fresh.has('opponent')) this.keepSnapshotBoard(record, snapshot.opponent);
     }
     record.fresh.clear();
   }

@@ -174,6 +174,39 @@ describe('real logs', () => {
     expect(boardsAt(c.file, c.folder, c.line)).toEqual({ me: c.me, opponent: c.opponent });
   });
 
+  // This record never sets the game's layout tag (3533), and the dummy's combat copy of a hero has no
+  // PLAYER_ID: the leaderboard hero of the same card names the opponent. The boards are the keeper's
+  // minions created in play during the combat, as they stand at its first ATTACK block (the user's hero
+  // attacks first in these combats), read from the log by hand:
+  // game turn 2 (lines 2421-2787), hero entity 464 TB_BaconShop_HERO_18 = player 6 (hero 209): 463 BGS_055 2/2;
+  // game turn 6 (lines 7459-8152), hero 1192 TB_BaconShop_HERO_60 = player 8 (hero 179): 1188 BG23_009
+  //   buffed to 6/7 and back to 2/5 with 1 damage from the user's BGS_019, then 1191 BG23_000 1/3;
+  // game turn 8 (lines 10582-11431), hero 1699 TB_BaconShop_HERO_02 = player 4 (hero 192): 1692 BG20_102
+  //   5/3, 1696 BG23_000 1/1, 1698 BGS_060 3/6.
+  it('keeps the board of each opponent met at the first attack of the combat when the log has no layout tag', () => {
+    const tracker = new MatchTracker();
+    const lines = readFileSync(join(LOGS, 'battlegrounds_2022.power.log'), 'utf8').split('\n');
+    const nextRecruit = lines.findIndex((line) => /GameState.*GameEntity tag=TURN value=9 /.test(line));
+    for (const raw of lines.slice(0, nextRecruit)) tracker.feed(raw);
+    const boards = new Map(
+      tracker.bg
+        .state()
+        .opponents.filter((o) => o.board !== null)
+        .map((o) => [
+          o.playerId,
+          {
+            turn: o.board!.turn,
+            minions: o.board!.minions.map((m) => `${m.cardId} ${m.attack}/${m.health}`),
+          },
+        ]),
+    );
+    // the combats of game turns 2, 4, 6 and 8 met players 6, 2, 8 and 4
+    expect([...boards.keys()].sort()).toEqual([2, 4, 6, 8]);
+    expect(boards.get(6)).toEqual({ turn: 1, minions: ['BGS_055 2/2'] });
+    expect(boards.get(8)).toEqual({ turn: 3, minions: ['BG23_009 2/4', 'BG23_000 1/3'] });
+    expect(boards.get(4)).toEqual({ turn: 4, minions: ['BG20_102 5/3', 'BG23_000 1/1', 'BGS_060 3/6'] });
+  });
+
   it('a corpus game cut off while the user still picks a hero records nothing', () => {
     const { finished, state } = readLog('short_game.power.log', CORPUS);
     expect(finished).toEqual([]);
