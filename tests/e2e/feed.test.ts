@@ -16,6 +16,18 @@ import { LaidOutPrefix } from './laid-out-prefix';
 const crlf = (lines: string[]) => lines.map((line) => `${line}\r\n`).join('');
 const GAME_START = crlf(logLines('solo-opening', 'hero-choice', 'hero-pick'));
 const HERO = 'TB_BaconShop_HERO_49_SKIN_A2';
+/** The overlay documents, any of which may drive the shared feed. */
+const FEED_LABELS = [
+  'board',
+  'overlay',
+  'lobby',
+  'history',
+  'combat',
+  'turn',
+  'damage-me',
+  'damage-opponent',
+  'oppboard',
+];
 
 let folders: UserFolders;
 let wine: LaidOutPrefix;
@@ -173,13 +185,21 @@ describe("the overlays' shared feed in the program", () => {
       const shown = await sees(handle, (s) => s.state?.phase === 'over', 'both overlays to see the game end');
       expect(shown.state).toMatchObject({ hero: HERO, placement: 4 });
     }
-    const runs = [];
-    for (const handle of handles) runs.push((await role(handle)).commandsRun);
-    expect(runs.filter((count) => count > 0)).toHaveLength(1);
-    const first = handles[runs.findIndex((count) => count > 0)]!;
+    // Every overlay screen with game data joins the feed; exactly one document runs its commands.
+    const joined = await documentsByLabel(page, FEED_LABELS, '__vantrelFeed');
+    const runsOf = async (except = '') => {
+      const runs = new Map<string, number>();
+      for (const handle of joined.values())
+        if (handle !== except) runs.set(handle, (await role(handle)).commandsRun);
+      return runs;
+    };
+    const before = await runsOf();
+    const driving = [...before].filter(([, count]) => count > 0).map(([handle]) => handle);
+    expect(driving).toHaveLength(1);
+    const first = driving[0]!;
     const second = handles.find((handle) => handle !== first)!;
 
-    // the driving document goes away (reloaded): the other one runs the commands from now on
+    // the driving document goes away (reloaded): another one runs the commands from now on
     await inDocument(first, 'setTimeout(() => location.reload(), 0); return null;');
     const later = 'D 09:00:00.0000000 GameState.DebugPrintPower() - CREATE_GAME\r\n';
     const next = join(
@@ -191,7 +211,8 @@ describe("the overlays' shared feed in the program", () => {
     ).toMatchObject({
       state: { active: true, phase: 'recruit', hero: HERO },
     });
-    expect((await role(second)).commandsRun).toBeGreaterThan(0);
+    const after = await runsOf(first);
+    expect([...after].filter(([handle, count]) => count > before.get(handle)!)).toHaveLength(1);
 
     // the reloaded document joins the feed still running and is handed its values without driving it
     await waitFor(
