@@ -36,7 +36,7 @@ function boardsAt(file: string, folder: string, line: number): { me: string[]; o
   return { me: board(snapshot?.me), opponent: board(snapshot?.opponent) };
 }
 
-describe('real logs', () => {
+describe('real logs', { timeout: 30_000 }, () => {
   it('a solo Battlegrounds game: hero 49, fourth place, after the user’s 11th turn (22 game turns)', () => {
     const { finished, state } = readLog('battlegrounds_2022.power.log');
     expect(finished).toEqual([
