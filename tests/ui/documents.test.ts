@@ -492,7 +492,7 @@ describe('overlay screens over the game', { timeout: 60_000 }, () => {
         (m) => m.name === 'fit_overlay' && m.args?.width === 494,
       ),
     );
-    const fit = (await commandArgs(page, 'fit_overlay')).findLast((args) => args.width === 494)!;
+    const fit = (await commandArgs(page, 'fit_overlay')).filter((args) => args?.width === 494).at(-1)!;
     expect(fit.left).toBeUndefined();
     expect(fit.height).toBeGreaterThan(100);
     // The window's right edge 16 pixels inside the game's (its outer width answered as 300), 96 down.
