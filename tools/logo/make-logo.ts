@@ -10,37 +10,98 @@ type Stroke = readonly Point[];
 
 /** The letters on a grid 10 units high; each with its width. */
 const GLYPHS: Record<string, { width: number; strokes: Stroke[] }> = {
-  V: { width: 6, strokes: [[[0, 0], [3, 10], [6, 0]]] },
+  V: {
+    width: 6,
+    strokes: [
+      [
+        [0, 0],
+        [3, 10],
+        [6, 0],
+      ],
+    ],
+  },
   A: {
     width: 6,
     strokes: [
-      [[0, 10], [3, 0], [6, 10]],
-      [[1.3, 6.2], [4.7, 6.2]],
+      [
+        [0, 10],
+        [3, 0],
+        [6, 10],
+      ],
+      [
+        [1.3, 6.2],
+        [4.7, 6.2],
+      ],
     ],
   },
-  N: { width: 5.2, strokes: [[[0, 10], [0, 0], [5.2, 10], [5.2, 0]]] },
+  N: {
+    width: 5.2,
+    strokes: [
+      [
+        [0, 10],
+        [0, 0],
+        [5.2, 10],
+        [5.2, 0],
+      ],
+    ],
+  },
   T: {
     width: 6,
     strokes: [
-      [[0, 0], [6, 0]],
-      [[3, 0], [3, 10]],
+      [
+        [0, 0],
+        [6, 0],
+      ],
+      [
+        [3, 0],
+        [3, 10],
+      ],
     ],
   },
   R: {
     width: 5,
     strokes: [
-      [[0, 10], [0, 0], [3.1, 0], [4.4, 0.6], [5, 2.5], [4.4, 4.4], [3.1, 5], [0, 5]],
-      [[2.6, 5], [5, 10]],
+      [
+        [0, 10],
+        [0, 0],
+        [3.1, 0],
+        [4.4, 0.6],
+        [5, 2.5],
+        [4.4, 4.4],
+        [3.1, 5],
+        [0, 5],
+      ],
+      [
+        [2.6, 5],
+        [5, 10],
+      ],
     ],
   },
   E: {
     width: 4.8,
     strokes: [
-      [[4.8, 0], [0, 0], [0, 10], [4.8, 10]],
-      [[0, 5], [4, 5]],
+      [
+        [4.8, 0],
+        [0, 0],
+        [0, 10],
+        [4.8, 10],
+      ],
+      [
+        [0, 5],
+        [4, 5],
+      ],
     ],
   },
-  L: { width: 4.6, strokes: [[[0, 0], [0, 10], [4.6, 10]]] },
+  L: {
+    width: 4.6,
+    strokes: [
+      [
+        [0, 0],
+        [0, 10],
+        [4.6, 10],
+      ],
+    ],
+  },
 };
 
 const NAME = 'VANTREL';
@@ -63,7 +124,8 @@ function segmentDistance(x: number, y: number, a: Point, b: Point): number {
 function strokeDistance(x: number, y: number, strokes: readonly Stroke[]): number {
   let best = Infinity;
   for (const stroke of strokes) {
-    for (let i = 1; i < stroke.length; i += 1) best = Math.min(best, segmentDistance(x, y, stroke[i - 1]!, stroke[i]!));
+    for (let i = 1; i < stroke.length; i += 1)
+      best = Math.min(best, segmentDistance(x, y, stroke[i - 1]!, stroke[i]!));
   }
   return best;
 }
