@@ -132,7 +132,7 @@ const LADDER: RanksSnapshot['ranks'] = [
 const DECK_LOG = logIn('2026_12_17_18_00_00');
 
 describe('the rank a deck game started at', () => {
-  const game = {
+  const game: Parameters<typeof rankAtStart>[1] = {
     gameType: 'GT_RANKED',
     formatType: 'FT_STANDARD',
     searchFrom: at(18, 40),
