@@ -49,6 +49,7 @@ describe('the store reader', () => {
     expect(await helpers.storeRead('vantrel.a', isList)).toEqual({
       value: null,
       error: 'Запись vantrel.a повреждена (не та форма)',
+      damaged: true,
     });
     expect((await helpers.storeRead('vantrel.b', isList)).error).toMatch(
       /^Запись vantrel\.b повреждена \(.+\)$/,
