@@ -60,6 +60,7 @@ describe('the store reader', () => {
     expect(helpers.localRead('vantrel.c', isList)).toEqual({
       value: null,
       error: 'Запись vantrel.c повреждена (не та форма), удалена',
+      damaged: true,
     });
     expect(localStorage.getItem('vantrel.c')).toBeNull();
     expect(helpers.localRead('vantrel.c', isList)).toEqual({ value: null, error: '' });

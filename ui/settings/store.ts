@@ -41,7 +41,7 @@ export function localRead<T>(key: string, test: Validity<T>): StoredRead<T> {
   const decoded = decode(text, test);
   if (decoded.ok) return { value: decoded.value, error: '' };
   storage!.removeItem(key);
-  return { value: null, error: `Запись ${key} повреждена (${decoded.message}), удалена` };
+  return { value: null, error: `Запись ${key} повреждена (${decoded.message}), удалена`, damaged: true };
 }
 
 /** Writes `value` as the store entry `name`. */
