@@ -67,6 +67,7 @@ async function startReporter(setup: Setup = {}) {
   const entries = new Map<string, string>();
   if (setup.entry !== undefined) entries.set(KEY, setup.entry);
   const writes: unknown[] = [];
+  const queuedAtSend: number[] = [];
   const doc = await freshDocument(
     'ru',
     {
@@ -84,7 +85,11 @@ async function startReporter(setup: Setup = {}) {
         entries.set(String(args.name), String(args.json));
       },
     },
-    setup.http ?? (() => json(200, {})),
+    (request) => {
+      // What a crash at this moment would leave for the next run.
+      if (isReport(request)) queuedAtSend.push(JSON.parse(entries.get(KEY) ?? '[]').length);
+      return (setup.http ?? (() => json(200, {})))(request);
+    },
   );
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
   const { createMatchReporter } = await import('./match-reporter');
@@ -94,6 +99,7 @@ async function startReporter(setup: Setup = {}) {
     ...doc,
     reporter,
     writes,
+    queuedAtSend,
     queue: () => JSON.parse(entries.get(KEY) ?? '[]') as { kind: string; report: Record<string, unknown> }[],
     sent: () => doc.requests.filter(isReport),
     warnings: () => doc.logged.filter((line) => line.level === 'warn').map((line) => line.text),
@@ -187,6 +193,7 @@ describe('the outbox', () => {
       installId: expect.stringMatching(UUID),
     });
     expect(program.double.argsOf('token_forget')).toEqual([{}]);
+    expect(program.queuedAtSend).toEqual([1, 1]);
     expect(program.queue()).toEqual([]);
   });
 
