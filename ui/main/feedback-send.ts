@@ -8,7 +8,7 @@ import { account, forget } from '../service/account';
 import { ApiError, type Account } from '../service/api';
 import { feedback, type Feedback } from '../service/endpoints';
 import { errorNote } from '../service/error-note';
-import { installId } from './install-id';
+import { installId } from '../report/install-id';
 
 export const MESSAGE_MAX = 2000;
 export const CONTACT_MAX = 200;
