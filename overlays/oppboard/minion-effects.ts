@@ -7,6 +7,7 @@ import { readCamera, type FxCamera } from '../../fx';
 import type { FxScene } from '../../fx/player/scene';
 import { FxRenderer, type FxRendererOptions, type FxViewport } from '../../fx/render/renderer';
 import { appLog, errorMessage } from '../../ui/app/program-log';
+import { EffectResolution } from './effect-resolution';
 
 export const FX_BASE = '/game/minion-fx';
 export const CAMERA_URL = `${FX_BASE}/camera.json`;
@@ -26,6 +27,8 @@ export interface EffectsDeps {
   fetchCamera(): Promise<FxCamera>;
   createPlayer(canvas: HTMLCanvasElement, options: FxRendererOptions): EffectPlayer;
   warn(text: string): void;
+  /** Milliseconds of a monotonic clock, that times the drawing calls (default: the page's). */
+  now?(): number;
 }
 
 const realDeps: EffectsDeps = {
@@ -50,6 +53,8 @@ export class MinionEffects {
   readonly generation: Ref<number> = ref(0);
   off = false;
   canvas: HTMLCanvasElement | null = null;
+  /** The canvas's resolution; a new renderer (after a loss) starts full again. */
+  resolution = new EffectResolution();
   private player: EffectPlayer | null = null;
   private starting: Promise<EffectPlayer | null> | null = null;
   private readonly scenes = new Map<string, FxScene>();
@@ -86,6 +91,7 @@ export class MinionEffects {
       });
       this.canvas = canvas;
       this.player = player;
+      this.resolution = new EffectResolution();
       this.blank = false;
       this.available.value = true;
       return player;
@@ -160,7 +166,7 @@ export class MinionEffects {
     if (canvas.parentElement !== host) host.appendChild(canvas);
     const area = host.getBoundingClientRect();
     if (area.width <= 0 || area.height <= 0) return false;
-    const ratio = Math.min(window.devicePixelRatio || 1, 2);
+    const ratio = Math.min(window.devicePixelRatio || 1, 2) * this.resolution.scale;
     const width = Math.round(area.width * ratio);
     const height = Math.round(area.height * ratio);
     if (canvas.width !== width || canvas.height !== height) {
@@ -181,7 +187,10 @@ export class MinionEffects {
       });
     }
     this.lastFrame = now;
+    const clock = this.deps.now ?? (() => performance.now());
+    const start = clock();
     player.render(now / 1000, viewports);
+    if (viewports.length > 0) this.resolution.record(clock() - start);
     this.blank = viewports.length === 0;
     return true;
   }

@@ -204,6 +204,45 @@ describe('effect drawing loop', () => {
     expect(warnings).toEqual([]);
     vi.restoreAllMocks();
   });
+
+  it('draws a coarser canvas while most frames of a window are slow, and never a finer one again', async () => {
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({} as RenderingContext);
+    let clock = 0;
+    let cost = 0;
+    const effects = new MinionEffects({
+      fetchCamera: async () => ({ k: 100, x0: 0, z1: 0, px0: 152, py0: 164, cardY: 0.05, occluders: [] }),
+      createPlayer: () => ({
+        createScene: () => ({}) as FxScene,
+        render: () => void (clock += cost),
+      }),
+      warn: (text) => warnings.push(text),
+      now: () => clock,
+    });
+    const player = (await effects.getPlayer())!;
+    const host = document.createElement('div');
+    const box = document.createElement('div');
+    host.append(box);
+    host.getBoundingClientRect = () => ({ left: 0, top: 0, width: 740, height: 174 }) as DOMRect;
+    box.getBoundingClientRect = () => ({ left: 10, top: 5, width: 129, height: 150 }) as DOMRect;
+    effects.register(effects.scene(player, 'a'), box);
+    let now = 1000;
+    /** Draws `costs` frames (ms each) and answers the canvas width of each window's first frame. */
+    const widths = (costs: number[]) =>
+      costs.flatMap((ms, i) => {
+        cost = ms;
+        effects.frame((now += 40), host);
+        return i % 15 === 0 ? [effects.canvas!.width] : [];
+      });
+    const window = (slow: number, ms = 20) => [
+      ...Array<number>(slow).fill(ms),
+      ...Array<number>(15 - slow).fill(2),
+    ];
+
+    expect(widths([...window(0), ...window(7), ...window(1, 500)])).toEqual([740, 740, 740]);
+    expect(widths([...window(8), ...window(15), ...window(15)])).toEqual([740, 555, 370]);
+    expect(widths([...window(0), ...window(0)])).toEqual([370, 370]);
+    vi.restoreAllMocks();
+  });
 });
 
 /** The tracker after the first `lines` lines of a recorded game. */

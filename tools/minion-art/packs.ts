@@ -34,6 +34,18 @@ function ellipseOccluder(name: string, cx: number, cz: number, rx: number, rz: n
 
 /** World centre and size of the whole 300×350 view. */
 const VIEW = { x: -0.02, z: -0.11, w: 3.0, h: 3.5 };
+const VIEW_PX = { w: 300, h: 350 };
+
+/** A rectangle of the view in pixels from its top left corner. */
+interface Crop {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+/** The keyword badge's square (a disc of radius 22 at (152, 300) in the layer image) with a margin. */
+const BADGE_CROP: Crop = { x: 126, y: 274, w: 52, h: 52 };
 
 type Color = [number, number, number, number];
 
@@ -300,13 +312,28 @@ class PackBuilder {
     });
   }
 
-  /** A plane at height `y`: the whole view by default, or `size` (x, z) at `at` (x, z). */
+  /**
+   * A plane at height `y`: the whole view by default, or `size` (x, z) at `at` (x, z), or only the
+   * `crop` rectangle of a whole-view image (its pixels, left and top from the view's corner), which
+   * looks the same where the image has anything and shades far fewer pixels.
+   */
   plane(
     name: string,
     y: number,
     material: Material,
-    options: { at?: [number, number]; size?: [number, number]; clips?: Clip[] } = {},
+    options: { at?: [number, number]; size?: [number, number]; crop?: Crop; clips?: Clip[] } = {},
   ): this {
+    if (options.crop) {
+      const c = options.crop;
+      const slot = material.textures._MainTex!;
+      slot.scale = [c.w / VIEW_PX.w, c.h / VIEW_PX.h];
+      slot.offset = [c.x / VIEW_PX.w, 1 - (c.y + c.h) / VIEW_PX.h];
+      options = {
+        ...options,
+        at: [VIEW.x + (c.x + c.w / 2 - VIEW_PX.w / 2) / 100, VIEW.z - (c.y + c.h / 2 - VIEW_PX.h / 2) / 100],
+        size: [c.w / 100, c.h / 100],
+      };
+    }
     const [x, z] = options.at ?? [VIEW.x, VIEW.z];
     const [w, h] = options.size ?? [VIEW.w, VIEW.h];
     const node: Record<string, unknown> = {
@@ -373,7 +400,7 @@ function badgePack(
   rise: [number, number, number] | null,
 ): PackBuilder {
   const pack = new PackBuilder(name)
-    .plane('Badge', 0.2, alphaImage('Badge', image))
+    .plane('Badge', 0.2, alphaImage('Badge', image), { crop: BADGE_CROP })
     .plane('Pulse', 0.25, additive('Pulse', 'glow.png', glow), {
       at: BADGE_AT,
       size: [0.9, 0.9],
@@ -451,7 +478,7 @@ export function buildPacks(): PackBuilder[] {
         [1, 1, 1, 1],
       ),
     new PackBuilder('Card_Play_Ally_DeathRattle_Idle')
-      .plane('Badge', 0.2, alphaImage('Badge', 'deathrattle.png'))
+      .plane('Badge', 0.2, alphaImage('Badge', 'deathrattle.png'), { crop: BADGE_CROP })
       .plane('Pulse', 0.25, additive('Pulse', 'glow.png', [0.6, 0.4, 1, 0.7]), {
         at: BADGE_AT,
         size: [0.9, 0.9],

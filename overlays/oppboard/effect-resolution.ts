@@ -1,0 +1,38 @@
+// The effect canvas's resolution, as a share of its size on screen in device pixels. It starts full and
+// steps down while most frames of a window take the renderer longer than a slow frame's time: on a
+// software GL every pixel of the strip's effects is shaded by the CPU, and a coarser canvas (which the
+// page scales up) costs a fraction of it. It never steps back up, so that it does not swing between two.
+
+/** The steps, finest first. */
+export const RESOLUTIONS: readonly number[] = [1, 0.75, 0.5];
+/** Drawn frames judged together. */
+export const RESOLUTION_WINDOW = 15;
+/** A frame whose drawing call takes longer than this (ms) counts as slow. */
+export const SLOW_FRAME_MS = 8;
+
+export class EffectResolution {
+  private step = 0;
+  private frames = 0;
+  private slow = 0;
+  private fixed: number | null = null;
+
+  get scale(): number {
+    return this.fixed ?? RESOLUTIONS[this.step]!;
+  }
+
+  /** Notes how long one frame's drawing call took. */
+  record(ms: number): void {
+    if (this.fixed !== null) return;
+    this.frames += 1;
+    if (ms > SLOW_FRAME_MS) this.slow += 1;
+    if (this.frames < RESOLUTION_WINDOW) return;
+    if (this.slow * 2 > this.frames && this.step < RESOLUTIONS.length - 1) this.step += 1;
+    this.frames = 0;
+    this.slow = 0;
+  }
+
+  /** Holds the scale at `scale` (null: adapts again, from where it was). */
+  fix(scale: number | null): void {
+    this.fixed = scale;
+  }
+}
