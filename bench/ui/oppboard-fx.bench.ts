@@ -1,7 +1,9 @@
 // The opponent strip's frame in a real WebKitGTK view on the display's GL (Mesa's software renderer under
-// Xvfb in `make bench`): seven minions with every keyword effect drawn by the effect renderer, next to the
-// same strip with static layers only, as a share of a 60 Hz frame (16.7 ms) and of the main thread's
-// second while the loop draws 30 frames a second.
+// Xvfb in `make bench`): seven minions with every keyword effect drawn by the effect renderer, with the
+// effect canvas at full resolution and at the one it adapts to, next to the same strip with static layers
+// only, as a share of a 60 Hz frame (16.7 ms) and of the main thread's second while the loop draws 30
+// frames a second. Each frame advances the effects' clock by the same 40 ms, so that runs compare.
+import { loadavg } from 'node:os';
 import { openFxPage } from '../../tests/ui/fx-webkit';
 import type { Opponent, SnapshotMinion } from '../../ui/game/bg/bg-types';
 import { printTable } from './table';
@@ -10,6 +12,8 @@ const FRAMES = 90;
 const FRAME_MS = 1000 / 60;
 /** The strip's drawing loop draws at most this many frames a second. */
 const LOOP_FPS = 30;
+/** Frames the adaptive resolution gets to settle (three of its windows). */
+const ADAPT_FRAMES = 45;
 
 const all: Partial<SnapshotMinion> = {
   taunt: true,
@@ -39,6 +43,11 @@ const opponent: Opponent = {
 };
 const cards = [['GOLDEN_G', { normalId: 'GOLDEN' }]];
 
+/** The machine's one-minute load average: the software GL shares the cores with everything else. */
+function loadAverage(): string {
+  return loadavg()[0]!.toFixed(2);
+}
+
 function summary(times: number[]): { mean: number; p95: number } {
   // The first frames compile shaders and upload textures: left out by their place, not their length.
   const kept = times.slice(5);
@@ -46,6 +55,17 @@ function summary(times: number[]): { mean: number; p95: number } {
   return {
     mean: kept.reduce((sum, t) => sum + t, 0) / kept.length,
     p95: sorted[Math.floor(sorted.length * 0.95)]!,
+  };
+}
+
+function row(strip: string, times: number[]) {
+  const { mean, p95 } = summary(times);
+  return {
+    strip,
+    'mean ms': mean,
+    'p95 ms': p95,
+    'of 16.7 ms frame': `${((mean / FRAME_MS) * 100).toFixed(1)} %`,
+    'of each second at 30 fps': `${((mean * LOOP_FPS) / 10).toFixed(1)} %`,
   };
 }
 
@@ -58,24 +78,18 @@ try {
     if (state.tiles.length === 7 && state.tiles.every((t) => t.live)) break;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  const live = summary(await fx.run<number[]>('return fx.benchStrip(args[0]);', [FRAMES]));
+  await fx.run('fx.fixResolution(1);');
+  const full = await fx.run<number[]>('return fx.benchStrip(args[0]);', [FRAMES]);
+  // Left to adapt, the canvas settles within a few windows of frames; measured once it has.
+  await fx.run('fx.fixResolution(null); fx.benchStrip(args[0]);', [ADAPT_FRAMES]);
+  const scale = await fx.run<number>('const scale = fx.fixResolution(null); return fx.fixResolution(scale);');
+  const adapted = await fx.run<number[]>('return fx.benchStrip(args[0]);', [FRAMES]);
   await fx.run('fx.unmountStrip(); fx.effectsOff(); fx.mountStrip(args[0], 6, args[1]);', [opponent, cards]);
-  const still = summary(await fx.run<number[]>('return fx.benchStrip(args[0]);', [FRAMES]));
-  printTable(`opponent strip frame, 7 minions, WebKitGTK (${version})`, [
-    {
-      strip: 'live effects (12 packs over 7 tiles)',
-      'mean ms': live.mean,
-      'p95 ms': live.p95,
-      'of 16.7 ms frame': `${((live.mean / FRAME_MS) * 100).toFixed(1)} %`,
-      'of each second at 30 fps': `${((live.mean * LOOP_FPS) / 10).toFixed(1)} %`,
-    },
-    {
-      strip: 'static layers only',
-      'mean ms': still.mean,
-      'p95 ms': still.p95,
-      'of 16.7 ms frame': `${((still.mean / FRAME_MS) * 100).toFixed(1)} %`,
-      'of each second at 30 fps': `${((still.mean * LOOP_FPS) / 10).toFixed(1)} %`,
-    },
+  const still = await fx.run<number[]>('return fx.benchStrip(args[0]);', [FRAMES]);
+  printTable(`opponent strip frame, 7 minions, WebKitGTK (${version}), load ${loadAverage()}`, [
+    row('live effects (12 packs over 7 tiles), full resolution', full),
+    row(`live effects, resolution as adapted (×${scale})`, adapted),
+    row('static layers only', still),
   ]);
 } finally {
   await fx.close();
