@@ -230,6 +230,7 @@ export class FxRenderer {
   private readonly objectToWorld = new Float32Array(16);
   private readonly worldToObject = new Float32Array(16);
   private readonly vector = new Float32Array(4);
+  private readonly pixel = new Uint8Array(4);
   private readonly items: DrawItem[] = [];
   private depthUniforms: Map<string, WebGLUniformLocation | null> = new Map();
   private state: DrawState = freshState();
@@ -313,6 +314,13 @@ export class FxRenderer {
     }
     this.bindVertexArray(null);
     gl.disable(gl.SCISSOR_TEST);
+  }
+
+  /** Waits until the GL has drawn what it was given (a one-pixel read waits for all of it). */
+  finish(): void {
+    if (this.lost) return;
+    const gl = this.gl;
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, this.pixel);
   }
 
   destroy(): void {

@@ -1,17 +1,23 @@
 // The effect canvas's resolution, as a share of its size on screen in device pixels. It starts full and
-// steps down while most frames of a window take the renderer longer than a slow frame's time: on a
-// software GL every pixel of the strip's effects is shaded by the CPU, and a coarser canvas (which the
-// page scales up) costs a fraction of it. It never steps back up, so that it does not swing between two.
+// steps down while most measured frames of a window take longer than a slow frame's time: on a software
+// GL every pixel of the strip's effects is shaded by the CPU, and a coarser canvas (which the page scales
+// up) costs a fraction of it. It never steps back up, so that it does not swing between two.
+// Every third frame is measured to the end of its GL work (the drawing call alone returns before a GL
+// that works on its own threads is done); waiting for that once in a while costs a real GPU next to
+// nothing.
 
 /** The steps, finest first. */
 export const RESOLUTIONS: readonly number[] = [1, 0.75, 0.5];
-/** Drawn frames judged together. */
-export const RESOLUTION_WINDOW = 15;
-/** A frame whose drawing call takes longer than this (ms) counts as slow. */
+/** One frame in this many is measured. */
+export const PROBE_EVERY = 3;
+/** Measured frames judged together. */
+export const RESOLUTION_WINDOW = 8;
+/** A measured frame that takes longer than this (ms) counts as slow. */
 export const SLOW_FRAME_MS = 8;
 
 export class EffectResolution {
   private step = 0;
+  private drawn = 0;
   private frames = 0;
   private slow = 0;
   private fixed: number | null = null;
@@ -20,7 +26,14 @@ export class EffectResolution {
     return this.fixed ?? RESOLUTIONS[this.step]!;
   }
 
-  /** Notes how long one frame's drawing call took. */
+  /** Whether the frame about to be drawn is to be measured to the end of its GL work. */
+  probe(): boolean {
+    if (this.fixed !== null) return false;
+    this.drawn += 1;
+    return this.drawn % PROBE_EVERY === 0;
+  }
+
+  /** Notes how long a measured frame took. */
   record(ms: number): void {
     if (this.fixed !== null) return;
     this.frames += 1;

@@ -21,6 +21,8 @@ const FRAME_GAP_MS = 1000 / 30 - 4;
 export interface EffectPlayer {
   createScene(prewarm: number): FxScene;
   render(seconds: number, viewports: readonly FxViewport[]): void;
+  /** Waits until the GL has done the frame's work. */
+  finish?(): void;
 }
 
 export interface EffectsDeps {
@@ -188,9 +190,13 @@ export class MinionEffects {
     }
     this.lastFrame = now;
     const clock = this.deps.now ?? (() => performance.now());
+    const probe = viewports.length > 0 && this.resolution.probe();
     const start = clock();
     player.render(now / 1000, viewports);
-    if (viewports.length > 0) this.resolution.record(clock() - start);
+    if (probe) {
+      player.finish?.();
+      this.resolution.record(clock() - start);
+    }
     this.blank = viewports.length === 0;
     return true;
   }

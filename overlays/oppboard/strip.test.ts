@@ -9,6 +9,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { FxScene } from '../../fx/player/scene';
 import type { Opponent, SnapshotMinion } from '../../ui/game/bg/bg-types';
 import { MatchTracker } from '../../ui/game/match-tracker';
+import { PROBE_EVERY, RESOLUTION_WINDOW } from './effect-resolution';
 import { MinionEffects, useMinionEffects } from './minion-effects';
 import OppBoardStrip from './OppBoardStrip.vue';
 import { effectList, formatStat, shownOpponent, tierCells, type CardStats } from './strip-model';
@@ -205,15 +206,17 @@ describe('effect drawing loop', () => {
     vi.restoreAllMocks();
   });
 
-  it('draws a coarser canvas while most frames of a window are slow, and never a finer one again', async () => {
+  it('draws a coarser canvas while most measured frames of a window are slow, and never a finer one again', async () => {
     vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({} as RenderingContext);
     let clock = 0;
-    let cost = 0;
+    let glCost = 0;
     const effects = new MinionEffects({
       fetchCamera: async () => ({ k: 100, x0: 0, z1: 0, px0: 152, py0: 164, cardY: 0.05, occluders: [] }),
+      // The drawing call returns at once; the GL's own work shows only when the frame is waited for.
       createPlayer: () => ({
         createScene: () => ({}) as FxScene,
-        render: () => void (clock += cost),
+        render: () => void (clock += 1),
+        finish: () => void (clock += glCost),
       }),
       warn: (text) => warnings.push(text),
       now: () => clock,
@@ -226,21 +229,24 @@ describe('effect drawing loop', () => {
     box.getBoundingClientRect = () => ({ left: 10, top: 5, width: 129, height: 150 }) as DOMRect;
     effects.register(effects.scene(player, 'a'), box);
     let now = 1000;
-    /** Draws `costs` frames (ms each) and answers the canvas width of each window's first frame. */
+    const frames = RESOLUTION_WINDOW * PROBE_EVERY;
+    /** Windows of frames whose first `slow` measured frames each take 30 ms of GL work, the rest 2. */
+    const windows = (...slow: number[]) =>
+      slow.flatMap((count) =>
+        Array.from({ length: frames }, (_, i) => (Math.floor(i / PROBE_EVERY) < count ? 30 : 2)),
+      );
+    /** Draws the frames and answers the canvas width of each window's first frame. */
     const widths = (costs: number[]) =>
-      costs.flatMap((ms, i) => {
-        cost = ms;
+      costs.flatMap((cost, i) => {
+        glCost = cost;
         effects.frame((now += 40), host);
-        return i % 15 === 0 ? [effects.canvas!.width] : [];
+        return i % frames === 0 ? [effects.canvas!.width] : [];
       });
-    const window = (slow: number, ms = 20) => [
-      ...Array<number>(slow).fill(ms),
-      ...Array<number>(15 - slow).fill(2),
-    ];
+    const half = RESOLUTION_WINDOW / 2;
 
-    expect(widths([...window(0), ...window(7), ...window(1, 500)])).toEqual([740, 740, 740]);
-    expect(widths([...window(8), ...window(15), ...window(15)])).toEqual([740, 555, 370]);
-    expect(widths([...window(0), ...window(0)])).toEqual([370, 370]);
+    expect(widths(windows(0, half, 1))).toEqual([740, 740, 740]);
+    expect(widths(windows(half + 1, RESOLUTION_WINDOW, RESOLUTION_WINDOW))).toEqual([740, 555, 370]);
+    expect(widths(windows(0, 0))).toEqual([370, 370]);
     vi.restoreAllMocks();
   });
 });
