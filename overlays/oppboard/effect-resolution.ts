@@ -6,8 +6,11 @@
 // that works on its own threads is done); waiting for that once in a while costs a real GPU next to
 // nothing.
 
-/** The steps, finest first. */
-export const RESOLUTIONS: readonly number[] = [1, 0.75, 0.5];
+/**
+ * The steps, finest first. Mesa's software GL shades in 64-pixel tiles, and the strip's canvas is three
+ * of them high from full down to about three quarters: a step between costs nearly what full does.
+ */
+export const RESOLUTIONS: readonly number[] = [1, 0.5];
 /** One frame in this many is measured. */
 export const PROBE_EVERY = 3;
 /** Measured frames judged together. */

@@ -245,7 +245,7 @@ describe('effect drawing loop', () => {
     const half = RESOLUTION_WINDOW / 2;
 
     expect(widths(windows(0, half, 1))).toEqual([740, 740, 740]);
-    expect(widths(windows(half + 1, RESOLUTION_WINDOW, RESOLUTION_WINDOW))).toEqual([740, 555, 370]);
+    expect(widths(windows(half + 1, RESOLUTION_WINDOW, RESOLUTION_WINDOW))).toEqual([740, 370, 370]);
     expect(widths(windows(0, 0))).toEqual([370, 370]);
     vi.restoreAllMocks();
   });
