@@ -7,8 +7,9 @@
 // nothing.
 
 /**
- * The steps, finest first. Mesa's software GL shades in 64-pixel tiles, and the strip's canvas is three
- * of them high from full down to about three quarters: a step between costs nearly what full does.
+ * The steps, finest first. Under Mesa's software GL a three-quarter canvas cost the strip nearly what a
+ * full one does (it bins the canvas in 64-pixel tiles, and the strip stays three of them high), so there
+ * is no step between.
  */
 export const RESOLUTIONS: readonly number[] = [1, 0.5];
 /** One frame in this many is measured. */
