@@ -1,8 +1,11 @@
 // The opponent strip's frame in a real WebKitGTK view on the display's GL (Mesa's software renderer under
-// Xvfb in `make bench`): seven minions with every keyword effect drawn by the effect renderer, next to the
-// same strip with static layers only, as a share of a 60 Hz frame (16.7 ms) and of the main thread's
-// second while the loop draws 30 frames a second.
+// Xvfb in `make bench`): seven minions with every keyword effect drawn by the effect renderer, with the
+// effect canvas at full resolution and at the one it adapts to, next to the same strip with static layers
+// only, as a share of a 60 Hz frame (16.7 ms) and of the main thread's second while the loop draws 30
+// frames a second. Each frame advances the effects' clock by the same 40 ms, so that runs compare.
+import { loadavg } from 'node:os';
 import { openFxPage } from '../../tests/ui/fx-webkit';
+import { PROBE_EVERY, RESOLUTION_WINDOW, RESOLUTIONS } from '../../overlays/oppboard/effect-resolution';
 import type { Opponent, SnapshotMinion } from '../../ui/game/bg/bg-types';
 import { printTable } from './table';
 
@@ -10,6 +13,10 @@ const FRAMES = 90;
 const FRAME_MS = 1000 / 60;
 /** The strip's drawing loop draws at most this many frames a second. */
 const LOOP_FPS = 30;
+/** Frames the adaptive resolution gets to settle: a window for each step, and one more. */
+const ADAPT_FRAMES = RESOLUTION_WINDOW * PROBE_EVERY * (RESOLUTIONS.length + 1);
+/** Turns that the full and the adapted resolution take. */
+const TURNS = 6;
 
 const all: Partial<SnapshotMinion> = {
   taunt: true,
@@ -39,13 +46,27 @@ const opponent: Opponent = {
 };
 const cards = [['GOLDEN_G', { normalId: 'GOLDEN' }]];
 
+/** The machine's one-minute load average: the software GL shares the cores with everything else. */
+function loadAverage(): string {
+  return loadavg()[0]!.toFixed(2);
+}
+
 function summary(times: number[]): { mean: number; p95: number } {
-  // The first frames compile shaders and upload textures: left out by their place, not their length.
-  const kept = times.slice(5);
-  const sorted = [...kept].sort((a, b) => a - b);
+  const sorted = [...times].sort((a, b) => a - b);
   return {
-    mean: kept.reduce((sum, t) => sum + t, 0) / kept.length,
+    mean: times.reduce((sum, t) => sum + t, 0) / times.length,
     p95: sorted[Math.floor(sorted.length * 0.95)]!,
+  };
+}
+
+function row(strip: string, times: number[]) {
+  const { mean, p95 } = summary(times);
+  return {
+    strip,
+    'mean ms': mean,
+    'p95 ms': p95,
+    'of 16.7 ms frame': `${((mean / FRAME_MS) * 100).toFixed(1)} %`,
+    'of each second at 30 fps': `${((mean * LOOP_FPS) / 10).toFixed(1)} %`,
   };
 }
 
@@ -58,24 +79,32 @@ try {
     if (state.tiles.length === 7 && state.tiles.every((t) => t.live)) break;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  const live = summary(await fx.run<number[]>('return fx.benchStrip(args[0]);', [FRAMES]));
+  // Left to adapt, the canvas settles within a few windows of frames (the first frames also compile).
+  await fx.run('fx.fixResolution(null); fx.benchStrip(args[0]);', [ADAPT_FRAMES]);
+  const scale = await fx.run<number>('const scale = fx.fixResolution(null); return fx.fixResolution(scale);');
+  // Full and adapted resolution take turns, so that the machine's changing load falls on both alike.
+  const full: number[] = [];
+  const adapted: number[] = [];
+  for (let turn = 0; turn < TURNS; turn += 1) {
+    for (const [fixed, times] of [
+      [1, full],
+      [scale, adapted],
+    ] as const) {
+      const drawn = await fx.run<number[]>('fx.fixResolution(args[0]); return fx.benchStrip(args[1]);', [
+        fixed,
+        FRAMES / TURNS + 1,
+      ]);
+      // The turn's first frame resizes the canvas, which makes its buffers anew.
+      times.push(...drawn.slice(1));
+    }
+  }
   await fx.run('fx.unmountStrip(); fx.effectsOff(); fx.mountStrip(args[0], 6, args[1]);', [opponent, cards]);
-  const still = summary(await fx.run<number[]>('return fx.benchStrip(args[0]);', [FRAMES]));
-  printTable(`opponent strip frame, 7 minions, WebKitGTK (${version})`, [
-    {
-      strip: 'live effects (12 packs over 7 tiles)',
-      'mean ms': live.mean,
-      'p95 ms': live.p95,
-      'of 16.7 ms frame': `${((live.mean / FRAME_MS) * 100).toFixed(1)} %`,
-      'of each second at 30 fps': `${((live.mean * LOOP_FPS) / 10).toFixed(1)} %`,
-    },
-    {
-      strip: 'static layers only',
-      'mean ms': still.mean,
-      'p95 ms': still.p95,
-      'of 16.7 ms frame': `${((still.mean / FRAME_MS) * 100).toFixed(1)} %`,
-      'of each second at 30 fps': `${((still.mean * LOOP_FPS) / 10).toFixed(1)} %`,
-    },
+  // The first frames lay the strip out anew.
+  const still = (await fx.run<number[]>('return fx.benchStrip(args[0]);', [FRAMES + 5])).slice(5);
+  printTable(`opponent strip frame, 7 minions, WebKitGTK (${version}), load ${loadAverage()}`, [
+    row('live effects (12 packs over 7 tiles), full resolution', full),
+    row(`live effects, resolution as adapted (×${scale})`, adapted),
+    row('static layers only', still),
   ]);
 } finally {
   await fx.close();

@@ -19,6 +19,7 @@ import {
   shaderQueue,
   VERTEX_SOURCE,
   type BlendFactor,
+  type ShaderEntry,
 } from './shaders';
 import { byQueue, VIEW_HEIGHT, VIEW_WIDTH, viewProjection } from './view';
 
@@ -72,6 +73,13 @@ interface Program {
   readonly blendSpec: readonly [string, string] | null;
   readonly depthWrite: boolean;
   readonly cull: 'off' | 'back' | 'front';
+}
+
+/** A program handed to the driver whose link status nobody has asked for yet. */
+interface Linking {
+  readonly key: string;
+  readonly program: WebGLProgram;
+  readonly shaders: readonly WebGLShader[];
 }
 
 interface MeshBuffers {
@@ -202,6 +210,8 @@ export class FxRenderer {
   lost = false;
   private readonly options: FxRendererOptions;
   private programs = new Map<string, Program | null>();
+  private linking = new Map<string, Linking>();
+  private readonly parallelCompile: { readonly COMPLETION_STATUS_KHR: number } | null;
   private meshBuffers = new Map<FxMesh, MeshBuffers>();
   private textures = new Map<string, WebGLTexture>();
   private textureLoads = new Map<string, Promise<void>>();
@@ -220,6 +230,7 @@ export class FxRenderer {
   private readonly objectToWorld = new Float32Array(16);
   private readonly worldToObject = new Float32Array(16);
   private readonly vector = new Float32Array(4);
+  private readonly pixel = new Uint8Array(4);
   private readonly items: DrawItem[] = [];
   private depthUniforms: Map<string, WebGLUniformLocation | null> = new Map();
   private state: DrawState = freshState();
@@ -232,6 +243,9 @@ export class FxRenderer {
     const gl = canvas.getContext('webgl2', { premultipliedAlpha: true, alpha: true, antialias: false });
     if (!gl) throw new Error('WebGL2 недоступен');
     this.gl = gl;
+    this.parallelCompile = gl.getExtension('KHR_parallel_shader_compile') as {
+      readonly COMPLETION_STATUS_KHR: number;
+    } | null;
     this.viewProj = viewProjection(options.camera);
     this.camPos = options.camPos ?? [0, 20, 0];
     this.ambient = options.ambient ?? [1, 1, 1];
@@ -302,6 +316,13 @@ export class FxRenderer {
     gl.disable(gl.SCISSOR_TEST);
   }
 
+  /** Waits until the GL has drawn what it was given (a one-pixel read waits for all of it). */
+  finish(): void {
+    if (this.lost) return;
+    const gl = this.gl;
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, this.pixel);
+  }
+
   destroy(): void {
     this.main.clear();
     this.canvas.removeEventListener('webglcontextlost', this.onLostEvent);
@@ -330,7 +351,7 @@ export class FxRenderer {
     for (const node of pack.nodes) for (const m of node.materials) if (m !== null) used.add(m);
     for (const m of used)
       for (const slot of pack.materials[m]!.textures.values()) files.add(textureKey(slot));
-    await Promise.all([...files].map((key) => this.textureReady(key)));
+    await Promise.all([...files].map((key) => this.textureReady(key)).concat(this.preparePrograms(pack)));
     return pack;
   }
 
@@ -369,7 +390,9 @@ export class FxRenderer {
       gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, image);
       gl.generateMipmap(gl.TEXTURE_2D);
-      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR_MIPMAP_LINEAR);
+      // The effects are not seen at changing scales, where blending two mip levels would show; a software
+      // GL samples half as much from the nearest one.
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR_MIPMAP_NEAREST);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, wrap[0] === 1 ? gl.CLAMP_TO_EDGE : gl.REPEAT);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, wrap[1] === 1 ? gl.CLAMP_TO_EDGE : gl.REPEAT);
@@ -748,6 +771,7 @@ export class FxRenderer {
     return this.three;
   }
 
+  /** The material's program: linked when its pack loaded, else now; null when it has none. */
   private programFor(material: FxMaterial): Program | null {
     const key = programKey(material.shader, material.keywords);
     const known = this.programs.get(key);
@@ -758,9 +782,42 @@ export class FxRenderer {
       this.programs.set(key, null);
       return null;
     }
-    const linked = this.link(key, VERTEX_SOURCE, entry.fragment);
+    const linking = this.linking.get(key) ?? this.startLink(key, VERTEX_SOURCE, entry.fragment);
+    return this.finishProgram(linking, entry);
+  }
+
+  /**
+   * Compiles and links the programs of a loaded pack's materials, so that its first frame does not.
+   * With parallel compiling the driver works on them while the page goes on; without it, one program
+   * is finished per task.
+   */
+  private async preparePrograms(pack: FxPack): Promise<void> {
+    const started: [Linking, ShaderEntry][] = [];
+    for (const material of pack.materials) {
+      const key = programKey(material.shader, material.keywords);
+      if (this.programs.has(key) || this.linking.has(key)) continue;
+      const entry = shaderEntry(material.shader, material.keywords);
+      if (entry) started.push([this.startLink(key, VERTEX_SOURCE, entry.fragment), entry]);
+    }
+    const parallel = this.parallelCompile;
+    for (const [linking, entry] of started) {
+      const gl = this.gl;
+      while (parallel && !this.lost && this.linking.get(linking.key) === linking) {
+        if (gl.getProgramParameter(linking.program, parallel.COMPLETION_STATUS_KHR)) break;
+        await nextTask(16);
+      }
+      if (!parallel) await nextTask(0);
+      // A frame that needed it finished it already, or the context went.
+      if (this.lost || this.linking.get(linking.key) !== linking) continue;
+      this.finishProgram(linking, entry);
+    }
+  }
+
+  private finishProgram(linking: Linking, entry: ShaderEntry): Program | null {
+    this.linking.delete(linking.key);
+    const linked = this.checkLink(linking);
     if (!linked) {
-      this.programs.set(key, null);
+      this.programs.set(linking.key, null);
       return null;
     }
     const gl = this.gl;
@@ -781,35 +838,53 @@ export class FxRenderer {
       depthWrite: entry.depthWrite,
       cull: entry.cull,
     };
-    this.programs.set(key, program);
+    this.programs.set(linking.key, program);
     return program;
   }
 
   private link(key: string, vertex: string, fragment: string): WebGLProgram | null {
+    return this.checkLink(this.startLink(key, vertex, fragment));
+  }
+
+  /** Hands the sources to the driver without asking how they went (asking waits for the work). */
+  private startLink(key: string, vertex: string, fragment: string): Linking {
     const gl = this.gl;
     const program = made(gl.createProgram(), 'createProgram');
-    const shaders = [
+    const shaders: WebGLShader[] = [];
+    for (const [type, source] of [
       [gl.VERTEX_SHADER, vertex],
       [gl.FRAGMENT_SHADER, fragment],
-    ] as const;
-    const log: string[] = [];
-    for (const [type, source] of shaders) {
+    ] as const) {
       const shader = made(gl.createShader(type), 'createShader');
       gl.shaderSource(shader, source);
       gl.compileShader(shader);
-      if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) log.push(gl.getShaderInfoLog(shader) ?? '');
       gl.attachShader(program, shader);
-      gl.deleteShader(shader);
+      shaders.push(shader);
     }
     for (const name of ATTRIBUTES) gl.bindAttribLocation(program, LOCATIONS[name], name);
     gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
-      log.push(gl.getProgramInfoLog(program) ?? '');
-      console.error(`[minion-fx] шейдер ${key} не собрался: ${log.join('\n')}`);
-      gl.deleteProgram(program);
-      return null;
+    const linking = { key, program, shaders };
+    this.linking.set(key, linking);
+    return linking;
+  }
+
+  /** The linked program, or null (with the driver's logs) when it failed. */
+  private checkLink(linking: Linking): WebGLProgram | null {
+    const gl = this.gl;
+    this.linking.delete(linking.key);
+    const { program, shaders } = linking;
+    const ok = gl.getProgramParameter(program, gl.LINK_STATUS) || gl.isContextLost();
+    const log: string[] = [];
+    for (const shader of shaders) {
+      if (!ok && !gl.getShaderParameter(shader, gl.COMPILE_STATUS))
+        log.push(gl.getShaderInfoLog(shader) ?? '');
+      gl.deleteShader(shader);
     }
-    return program;
+    if (ok) return program;
+    log.push(gl.getProgramInfoLog(program) ?? '');
+    console.error(`[minion-fx] шейдер ${linking.key} не собрался: ${log.join('\n')}`);
+    gl.deleteProgram(program);
+    return null;
   }
 
   private buffer(target: number, data: Float32Array | Uint32Array): WebGLBuffer {
@@ -870,6 +945,7 @@ export class FxRenderer {
     if (this.lost) return;
     this.lost = true;
     this.programs = new Map();
+    this.linking = new Map();
     this.meshBuffers = new Map();
     this.textures = new Map();
     this.textureLoads = new Map();
@@ -942,6 +1018,10 @@ function loadImage(url: string): Promise<HTMLImageElement> {
     image.onerror = () => reject(new Error(`${url} не загрузилось`));
     image.src = url;
   });
+}
+
+function nextTask(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
 function freshState(): DrawState {

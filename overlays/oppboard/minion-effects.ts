@@ -7,6 +7,7 @@ import { readCamera, type FxCamera } from '../../fx';
 import type { FxScene } from '../../fx/player/scene';
 import { FxRenderer, type FxRendererOptions, type FxViewport } from '../../fx/render/renderer';
 import { appLog, errorMessage } from '../../ui/app/program-log';
+import { EffectResolution } from './effect-resolution';
 
 export const FX_BASE = '/game/minion-fx';
 export const CAMERA_URL = `${FX_BASE}/camera.json`;
@@ -20,12 +21,16 @@ const FRAME_GAP_MS = 1000 / 30 - 4;
 export interface EffectPlayer {
   createScene(prewarm: number): FxScene;
   render(seconds: number, viewports: readonly FxViewport[]): void;
+  /** Waits until the GL has done the frame's work. */
+  finish?(): void;
 }
 
 export interface EffectsDeps {
   fetchCamera(): Promise<FxCamera>;
   createPlayer(canvas: HTMLCanvasElement, options: FxRendererOptions): EffectPlayer;
   warn(text: string): void;
+  /** Milliseconds of a monotonic clock, that times the drawing calls (default: the page's). */
+  now?(): number;
 }
 
 const realDeps: EffectsDeps = {
@@ -50,6 +55,8 @@ export class MinionEffects {
   readonly generation: Ref<number> = ref(0);
   off = false;
   canvas: HTMLCanvasElement | null = null;
+  /** The canvas's resolution; a new renderer (after a loss) starts full again. */
+  resolution = new EffectResolution();
   private player: EffectPlayer | null = null;
   private starting: Promise<EffectPlayer | null> | null = null;
   private readonly scenes = new Map<string, FxScene>();
@@ -86,6 +93,7 @@ export class MinionEffects {
       });
       this.canvas = canvas;
       this.player = player;
+      this.resolution = new EffectResolution();
       this.blank = false;
       this.available.value = true;
       return player;
@@ -160,7 +168,7 @@ export class MinionEffects {
     if (canvas.parentElement !== host) host.appendChild(canvas);
     const area = host.getBoundingClientRect();
     if (area.width <= 0 || area.height <= 0) return false;
-    const ratio = Math.min(window.devicePixelRatio || 1, 2);
+    const ratio = Math.min(window.devicePixelRatio || 1, 2) * this.resolution.scale;
     const width = Math.round(area.width * ratio);
     const height = Math.round(area.height * ratio);
     if (canvas.width !== width || canvas.height !== height) {
@@ -181,7 +189,14 @@ export class MinionEffects {
       });
     }
     this.lastFrame = now;
+    const clock = this.deps.now ?? (() => performance.now());
+    const probe = viewports.length > 0 && this.resolution.probe();
+    const start = clock();
     player.render(now / 1000, viewports);
+    if (probe) {
+      player.finish?.();
+      this.resolution.record(clock() - start);
+    }
     this.blank = viewports.length === 0;
     return true;
   }

@@ -9,6 +9,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { FxScene } from '../../fx/player/scene';
 import type { Opponent, SnapshotMinion } from '../../ui/game/bg/bg-types';
 import { MatchTracker } from '../../ui/game/match-tracker';
+import { PROBE_EVERY, RESOLUTION_WINDOW } from './effect-resolution';
 import { MinionEffects, useMinionEffects } from './minion-effects';
 import OppBoardStrip from './OppBoardStrip.vue';
 import { effectList, formatStat, shownOpponent, tierCells, type CardStats } from './strip-model';
@@ -202,6 +203,50 @@ describe('effect drawing loop', () => {
     expect(steps([1180])).toEqual([true]);
     expect(drawn).toEqual([1, 1, 1, 0, 1]);
     expect(warnings).toEqual([]);
+    vi.restoreAllMocks();
+  });
+
+  it('draws a coarser canvas while most measured frames of a window are slow, and never a finer one again', async () => {
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({} as RenderingContext);
+    let clock = 0;
+    let glCost = 0;
+    const effects = new MinionEffects({
+      fetchCamera: async () => ({ k: 100, x0: 0, z1: 0, px0: 152, py0: 164, cardY: 0.05, occluders: [] }),
+      // The drawing call returns at once; the GL's own work shows only when the frame is waited for.
+      createPlayer: () => ({
+        createScene: () => ({}) as FxScene,
+        render: () => void (clock += 1),
+        finish: () => void (clock += glCost),
+      }),
+      warn: (text) => warnings.push(text),
+      now: () => clock,
+    });
+    const player = (await effects.getPlayer())!;
+    const host = document.createElement('div');
+    const box = document.createElement('div');
+    host.append(box);
+    host.getBoundingClientRect = () => ({ left: 0, top: 0, width: 740, height: 174 }) as DOMRect;
+    box.getBoundingClientRect = () => ({ left: 10, top: 5, width: 129, height: 150 }) as DOMRect;
+    effects.register(effects.scene(player, 'a'), box);
+    let now = 1000;
+    const frames = RESOLUTION_WINDOW * PROBE_EVERY;
+    /** Windows of frames whose first `slow` measured frames each take 30 ms of GL work, the rest 2. */
+    const windows = (...slow: number[]) =>
+      slow.flatMap((count) =>
+        Array.from({ length: frames }, (_, i) => (Math.floor(i / PROBE_EVERY) < count ? 30 : 2)),
+      );
+    /** Draws the frames and answers the canvas width of each window's first frame. */
+    const widths = (costs: number[]) =>
+      costs.flatMap((cost, i) => {
+        glCost = cost;
+        effects.frame((now += 40), host);
+        return i % frames === 0 ? [effects.canvas!.width] : [];
+      });
+    const half = RESOLUTION_WINDOW / 2;
+
+    expect(widths(windows(0, half, 1))).toEqual([740, 740, 740]);
+    expect(widths(windows(half + 1, RESOLUTION_WINDOW, RESOLUTION_WINDOW))).toEqual([740, 370, 370]);
+    expect(widths(windows(0, 0))).toEqual([370, 370]);
     vi.restoreAllMocks();
   });
 });

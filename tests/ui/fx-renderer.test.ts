@@ -49,6 +49,16 @@ afterAll(async () => {
 });
 
 describe('effect renderer', { timeout: 60_000 }, () => {
+  it("links a pack's programs while the pack loads, so that its first frame links none", async () => {
+    const before = await counts();
+    // Frozen draws with two shaders that nothing has used yet: the plane's and the glints'.
+    await fx.run('return fx.draw(args[0], args[1], 0);', ['first', ['Card_Play_Ally_Frozen']]);
+    const loaded = await counts();
+    expect(loaded.program - before.program).toBe(2);
+    expect(await draw('first', ['Card_Play_Ally_Frozen'])).toMatchObject({ outside: 0 });
+    expect((await counts()).program).toBe(loaded.program);
+  });
+
   it.each(PACKS)('%s draws inside its viewport only', async (pack) => {
     const drawn = await draw(pack, [pack]);
     expect(drawn.effects).toEqual([pack]);

@@ -3,6 +3,8 @@
 // clips, and particle systems. The camera maps the 300×350 minion view onto the world: 100 pixels per
 // unit, the portrait's centre (152, 164) at the origin, +z up the screen, +y towards the viewer.
 
+import { RING } from './textures';
+
 const CAMERA_CARD_Y = 0.05;
 const round = (v: number) => Math.round(v * 10000) / 10000;
 
@@ -34,6 +36,18 @@ function ellipseOccluder(name: string, cx: number, cz: number, rx: number, rz: n
 
 /** World centre and size of the whole 300×350 view. */
 const VIEW = { x: -0.02, z: -0.11, w: 3.0, h: 3.5 };
+const VIEW_PX = { w: 300, h: 350 };
+
+/** A rectangle of the view in pixels from its top left corner. */
+interface Crop {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+/** The keyword badge's square (a disc of radius 22 at (152, 300) in the layer image) with a margin. */
+const BADGE_CROP: Crop = { x: 126, y: 274, w: 52, h: 52 };
 
 type Color = [number, number, number, number];
 
@@ -283,6 +297,12 @@ class PackBuilder {
 
   constructor(readonly name: string) {}
 
+  private ringMeshIndex(): number {
+    let index = this.meshes.findIndex((m) => m.name === 'Ring');
+    if (index < 0) index = this.meshes.push(ringMesh()) - 1;
+    return index;
+  }
+
   private material(m: Material): number {
     this.materials.push(m);
     return this.materials.length - 1;
@@ -300,20 +320,42 @@ class PackBuilder {
     });
   }
 
-  /** A plane at height `y`: the whole view by default, or `size` (x, z) at `at` (x, z). */
+  /**
+   * A plane at height `y`: the whole view by default, or `size` (x, z) at `at` (x, z), or only the
+   * `crop` rectangle of a whole-view image (its pixels, left and top from the view's corner), which
+   * looks the same where the image has anything and shades far fewer pixels.
+   */
   plane(
     name: string,
     y: number,
     material: Material,
-    options: { at?: [number, number]; size?: [number, number]; clips?: Clip[] } = {},
+    options: {
+      at?: [number, number];
+      size?: [number, number];
+      crop?: Crop;
+      /** Draw only the ring of the ring texture (the same pixels, far fewer shaded). */
+      ring?: boolean;
+      clips?: Clip[];
+    } = {},
   ): this {
+    if (options.crop) {
+      const c = options.crop;
+      const slot = material.textures._MainTex!;
+      slot.scale = [c.w / VIEW_PX.w, c.h / VIEW_PX.h];
+      slot.offset = [c.x / VIEW_PX.w, 1 - (c.y + c.h) / VIEW_PX.h];
+      options = {
+        ...options,
+        at: [VIEW.x + (c.x + c.w / 2 - VIEW_PX.w / 2) / 100, VIEW.z - (c.y + c.h / 2 - VIEW_PX.h / 2) / 100],
+        size: [c.w / 100, c.h / 100],
+      };
+    }
     const [x, z] = options.at ?? [VIEW.x, VIEW.z];
     const [w, h] = options.size ?? [VIEW.w, VIEW.h];
     const node: Record<string, unknown> = {
       name,
       pos: [x, y, z],
       scale: [w, 1, h],
-      mesh: 0,
+      mesh: options.ring ? this.ringMeshIndex() : 0,
       materials: [this.material(material)],
     };
     if (options.clips?.length) {
@@ -354,6 +396,37 @@ class PackBuilder {
   }
 }
 
+/**
+ * The unit plane cut to the ring texture's ring (with a margin for filtering from coarser mip levels):
+ * an elliptic band of `segments` quads, whose outer edge stays inside the plane.
+ */
+function ringMesh(segments = 64) {
+  const margin = 0.08;
+  const inner = 1 - RING.halfWidth - margin;
+  const outer = 1 + RING.halfWidth + margin;
+  const rx = RING.rx / RING.w;
+  const rz = RING.ry / RING.h;
+  const pos: number[] = [];
+  const uv0: number[] = [];
+  const normals: number[] = [];
+  const tri: number[] = [];
+  const clampHalf = (v: number) => Math.min(0.5, Math.max(-0.5, v));
+  for (let i = 0; i < segments; i += 1) {
+    const a = (i / segments) * Math.PI * 2;
+    for (const d of [inner, outer]) {
+      const x = round(clampHalf(Math.cos(a) * rx * d));
+      const z = round(clampHalf(Math.sin(a) * rz * d));
+      pos.push(x, 0, z);
+      uv0.push(round(x + 0.5), round(z + 0.5));
+      normals.push(0, 1, 0);
+    }
+    const [i0, o0, i1, o1] = [2 * i, 2 * i + 1, (2 * i + 2) % (2 * segments), (2 * i + 3) % (2 * segments)];
+    // Clockwise seen from above, as the plane's own triangles.
+    tri.push(i0, i1, o0, o0, i1, o1);
+  }
+  return { name: 'Ring', pos, uv0, normals, sub: [tri] };
+}
+
 const FRAME: [number, number] = [2.3, 2.96];
 const BADGE_AT: [number, number] = [0, -1.36];
 
@@ -373,7 +446,7 @@ function badgePack(
   rise: [number, number, number] | null,
 ): PackBuilder {
   const pack = new PackBuilder(name)
-    .plane('Badge', 0.2, alphaImage('Badge', image))
+    .plane('Badge', 0.2, alphaImage('Badge', image), { crop: BADGE_CROP })
     .plane('Pulse', 0.25, additive('Pulse', 'glow.png', glow), {
       at: BADGE_AT,
       size: [0.9, 0.9],
@@ -418,6 +491,7 @@ export function buildPacks(): PackBuilder[] {
       .plane('Bubble', 0.4, alphaImage('Bubble', 'divine-shield.png'))
       .plane('Shine', 0.45, additive('Shine', 'ring.png', [1, 0.85, 0.35, 0.5]), {
         size: [2.5, 3.1],
+        ring: true,
         clips: [pulse('Shimmer', '_TintColor.a', 0.15, 0.5, 1.8)],
       }),
     new PackBuilder('Card_Play_Ally_WindFury_Idle')
@@ -427,6 +501,7 @@ export function buildPacks(): PackBuilder[] {
       })
       .plane('Gust', 0.32, scrolling('Gust', 'ring.png', 'streaks.png', [0.8, 0.9, 1, 0.5]), {
         size: [2.6, 3.2],
+        ring: true,
       }),
     new PackBuilder('Card_Play_Ally_Stealth').plane(
       'Veil',
@@ -451,7 +526,7 @@ export function buildPacks(): PackBuilder[] {
         [1, 1, 1, 1],
       ),
     new PackBuilder('Card_Play_Ally_DeathRattle_Idle')
-      .plane('Badge', 0.2, alphaImage('Badge', 'deathrattle.png'))
+      .plane('Badge', 0.2, alphaImage('Badge', 'deathrattle.png'), { crop: BADGE_CROP })
       .plane('Pulse', 0.25, additive('Pulse', 'glow.png', [0.6, 0.4, 1, 0.7]), {
         at: BADGE_AT,
         size: [0.9, 0.9],
@@ -465,12 +540,14 @@ export function buildPacks(): PackBuilder[] {
       additive('Ember', 'ring.png', [1, 0.3, 0.2, 0.5]),
       {
         size: [2.4, 3.05],
+        ring: true,
         clips: [pulse('Count', '_TintColor.a', 0.1, 0.55, 1)],
       },
     ),
     new PackBuilder('Card_Play_Ally_Reborn')
       .plane('Halo', 0.2, additive('Halo', 'ring.png', [0.4, 1, 1, 0.6]), {
         size: [2.45, 3.1],
+        ring: true,
         clips: [pulse('Breathe', '_TintColor.a', 0.3, 0.65, 2.2)],
       })
       .sparkles(

@@ -29,12 +29,15 @@ const spark = () =>
     return a > 0 ? [1, 1, 1, a] : null;
   });
 
+/** The ring texture's size, its ellipse's radii (pixels) and its half width (a share of the radii). */
+export const RING = { w: 128, h: 160, rx: 56, ry: 72, halfWidth: 1 / 7 };
+
 /** A soft elliptic ring that hugs the card frame when stretched over it. */
 const ring = () => {
-  const p = new Picture(128, 160);
+  const p = new Picture(RING.w, RING.h);
   p.paint((x, y) => {
-    const d = ellipse(x, y, 64, 80, 56, 72) - 1;
-    const a = Math.pow(clamp01(1 - Math.abs(d) * 7), 2);
+    const d = ellipse(x, y, RING.w / 2, RING.h / 2, RING.rx, RING.ry) - 1;
+    const a = Math.pow(clamp01(1 - Math.abs(d) / RING.halfWidth), 2);
     return a > 0 ? [1, 1, 1, a] : null;
   });
   return p.png();
