@@ -198,11 +198,10 @@ interface Sparkles {
   rate: number;
   life: [number, number];
   size: [number, number];
-  speed: number;
   color: [number, number, number];
   /** Ellipse around the card (radius x, z) or a box (size x, z) over it. */
   shape: { ellipse: [number, number] } | { box: [number, number] };
-  /** Drift up the screen, units per second. */
+  /** Drift up the screen, units per second; the sparks start still. */
   rise: number;
 }
 
@@ -236,7 +235,7 @@ function particleRecord(s: Sparkles) {
       enabled: true,
       maxNumParticles: 120,
       startLifetime: between(...s.life),
-      startSpeed: constant(s.speed),
+      startSpeed: constant(0),
       startSize: between(...s.size),
       startRotation: between(0, 6.28),
       startColor: { minMaxState: 0, maxColor: { r: s.color[0], g: s.color[1], b: s.color[2], a: 1 } },
@@ -330,13 +329,13 @@ class PackBuilder {
     return this;
   }
 
-  sparkles(name: string, y: number, s: Sparkles, color: Color): this {
+  sparkles(name: string, y: number, s: Sparkles): this {
     this.particles.push(particleRecord(s));
     this.node({
       name,
       pos: [0, y, 0],
       particle: this.particles.length - 1,
-      materials: [this.material(sparkMaterial(`${name}Spark`, color))],
+      materials: [this.material(sparkMaterial(`${name}Spark`, [1, 1, 1, 1]))],
     });
     return this;
   }
@@ -354,139 +353,230 @@ class PackBuilder {
   }
 }
 
-const FRAME: [number, number] = [2.3, 2.96];
-const BADGE_AT: [number, number] = [0, -1.36];
+type Pair = [number, number];
 
-function taunt(name: string, image: string, glow: Color): PackBuilder {
-  return new PackBuilder(name)
-    .plane('Glow', -0.12, additive('Glow', 'glow.png', glow), {
-      size: [3.2, 3.6],
-      clips: [pulse('Breathe', '_TintColor.a', glow[3] * 0.4, glow[3], 2.4)],
-    })
-    .plane('Shield', -0.1, alphaImage('Shield', image));
+/** One plane of a pack, at height `y`: the whole view unless `size` (x, z) at `at` (x, z) is given. */
+interface PlaneBase {
+  node: string;
+  y: number;
+  file: string;
+  size?: Pair;
+  at?: Pair;
+  /** A looping beat of the light's alpha: clip name, low, high, seconds. */
+  pulse?: [string, number, number, number];
+  /** A looping turn about the view axis: clip name, seconds for a whole turn. */
+  spin?: [string, number];
 }
 
-function badgePack(
-  name: string,
-  image: string,
-  glow: Color,
-  rise: [number, number, number] | null,
-): PackBuilder {
-  const pack = new PackBuilder(name)
-    .plane('Badge', 0.2, alphaImage('Badge', image))
-    .plane('Pulse', 0.25, additive('Pulse', 'glow.png', glow), {
-      at: BADGE_AT,
-      size: [0.9, 0.9],
-      clips: [pulse('Beat', '_TintColor.a', 0.05, glow[3], 1.2)],
-    });
-  if (rise)
-    pack.sparkles(
-      'Bubbles',
-      0.3,
-      {
-        rate: 5,
-        life: [0.8, 1.3],
-        size: [0.06, 0.12],
-        speed: 0,
-        color: rise,
-        shape: { box: [0.3, 0.1] },
-        rise: 0.45,
-      },
-      [1, 1, 1, 1],
-    );
+/**
+ * `image`: the file as it is, tinted by `color`; `light`: the file added as light tinted by `color`;
+ * `scroll`: the file's light moved through the `fx` texture.
+ */
+type PlaneRow = PlaneBase &
+  (
+    | { draw: 'image'; color?: Color }
+    | { draw: 'light'; color: Color }
+    | { draw: 'scroll'; color: Color; fx: string }
+  );
+
+/** Sparks at height `y` around or over the card. */
+interface SparkRow extends Sparkles {
+  node: string;
+  y: number;
+  draw: 'sparks';
+}
+
+type Row = PlaneRow | SparkRow;
+
+const FRAME: Pair = [2.3, 2.96];
+const BADGE_AT: Pair = [0, -1.36];
+
+function planeMaterial(row: PlaneRow): Material {
+  if (row.draw === 'image') return alphaImage(row.node, row.file, row.color);
+  if (row.draw === 'light') return additive(row.node, row.file, row.color);
+  return scrolling(row.node, row.file, row.fx, row.color);
+}
+
+function planeClips(row: PlaneRow): Clip[] {
+  const clips: Clip[] = [];
+  if (row.pulse) clips.push(pulse(row.pulse[0], '_TintColor.a', row.pulse[1], row.pulse[2], row.pulse[3]));
+  if (row.spin) clips.push(spin(row.spin[0], row.spin[1]));
+  return clips;
+}
+
+function build(name: string, rows: Row[]): PackBuilder {
+  const pack = new PackBuilder(name);
+  for (const row of rows) {
+    if (row.draw === 'sparks') pack.sparkles(row.node, row.y, row);
+    else
+      pack.plane(row.node, row.y, planeMaterial(row), { at: row.at, size: row.size, clips: planeClips(row) });
+  }
   return pack;
 }
 
+/** A taunt shield under the card over a glow breathing between 40 % and all of the glow's alpha. */
+const taunt = (image: string, glow: Color): Row[] => [
+  {
+    node: 'Glow',
+    y: -0.12,
+    draw: 'light',
+    file: 'glow.png',
+    color: glow,
+    size: [3.2, 3.6],
+    pulse: ['Breathe', glow[3] * 0.4, glow[3], 2.4],
+  },
+  { node: 'Shield', y: -0.1, draw: 'image', file: image },
+];
+
+/** A keyword badge at the card's foot with a glow beating on it from `beat[0]` in `beat[1]` seconds. */
+const badge = (image: string, glow: Color, beat: Pair): Row[] => [
+  { node: 'Badge', y: 0.2, draw: 'image', file: image },
+  {
+    node: 'Pulse',
+    y: 0.25,
+    draw: 'light',
+    file: 'glow.png',
+    color: glow,
+    at: BADGE_AT,
+    size: [0.9, 0.9],
+    pulse: ['Beat', beat[0], glow[3], beat[1]],
+  },
+];
+
+/** Bubbles rising from the badge. */
+const bubbles = (color: [number, number, number]): Row => ({
+  node: 'Bubbles',
+  y: 0.3,
+  draw: 'sparks',
+  rate: 5,
+  life: [0.8, 1.3],
+  size: [0.06, 0.12],
+  color,
+  shape: { box: [0.3, 0.1] },
+  rise: 0.45,
+});
+
+const QUICK_BEAT: Pair = [0.05, 1.2];
+
+/** Each pack's layers from the bottom up. */
+const PACKS: Record<string, Row[]> = {
+  Card_Play_Ally_Taunt: taunt('taunt.png', [0.55, 0.6, 0.7, 0.35]),
+  Card_Play_Ally_Taunt_Premium: [
+    ...taunt('taunt_premium.png', [1, 0.8, 0.3, 0.45]),
+    {
+      node: 'Gold',
+      y: 0.4,
+      draw: 'sparks',
+      rate: 6,
+      life: [0.8, 1.4],
+      size: [0.08, 0.16],
+      color: [1, 0.85, 0.4],
+      shape: { ellipse: [1.25, 1.5] },
+      rise: 0.1,
+    },
+  ],
+  Card_Play_Ally_DivineShield: [
+    { node: 'Bubble', y: 0.4, draw: 'image', file: 'divine-shield.png' },
+    {
+      node: 'Shine',
+      y: 0.45,
+      draw: 'light',
+      file: 'ring.png',
+      color: [1, 0.85, 0.35, 0.5],
+      size: [2.5, 3.1],
+      pulse: ['Shimmer', 0.15, 0.5, 1.8],
+    },
+  ],
+  Card_Play_Ally_WindFury_Idle: [
+    {
+      node: 'Swirl',
+      y: 0.3,
+      draw: 'light',
+      file: 'swirl.png',
+      color: [0.45, 0.7, 0.9, 0.3],
+      size: [2.8, 2.8 * 1.28],
+      spin: ['Turn', 3],
+    },
+    {
+      node: 'Gust',
+      y: 0.32,
+      draw: 'scroll',
+      file: 'ring.png',
+      fx: 'streaks.png',
+      color: [0.8, 0.9, 1, 0.5],
+      size: [2.6, 3.2],
+    },
+  ],
+  Card_Play_Ally_Stealth: [
+    {
+      node: 'Veil',
+      y: 0.35,
+      draw: 'image',
+      file: 'smoke.png',
+      color: [0.32, 0.28, 0.42, 0.8],
+      size: [2.9, 2.9],
+      spin: ['Drift', 24],
+    },
+  ],
+  Card_Play_Ally_Frozen: [
+    { node: 'Ice', y: 0.35, draw: 'image', file: 'frost.png', color: [0.55, 0.7, 0.8, 0.95], size: FRAME },
+    {
+      node: 'Glints',
+      y: 0.5,
+      draw: 'sparks',
+      rate: 7,
+      life: [0.5, 1],
+      size: [0.08, 0.18],
+      color: [0.7, 0.9, 1],
+      shape: { box: [1.8, 2.4] },
+      rise: 0,
+    },
+  ],
+  Card_Play_Ally_DeathRattle_Idle: badge('deathrattle.png', [0.6, 0.4, 1, 0.7], [0.1, 1.6]),
+  Card_Play_Ally_Poisonous_Quick: [
+    ...badge('poisonous.png', [0.3, 1, 0.3, 0.7], QUICK_BEAT),
+    bubbles([0.5, 1, 0.4]),
+  ],
+  Card_Play_Ally_Venomous_Quick: [
+    ...badge('venomous.png', [0.8, 0.3, 1, 0.7], QUICK_BEAT),
+    bubbles([0.85, 0.45, 1]),
+  ],
+  Card_Play_Ally_Avenge: [
+    {
+      node: 'Ember',
+      y: 0.25,
+      draw: 'light',
+      file: 'ring.png',
+      color: [1, 0.3, 0.2, 0.5],
+      size: [2.4, 3.05],
+      pulse: ['Count', 0.1, 0.55, 1],
+    },
+  ],
+  Card_Play_Ally_Reborn: [
+    {
+      node: 'Halo',
+      y: 0.2,
+      draw: 'light',
+      file: 'ring.png',
+      color: [0.4, 1, 1, 0.6],
+      size: [2.45, 3.1],
+      pulse: ['Breathe', 0.3, 0.65, 2.2],
+    },
+    {
+      node: 'Wisps',
+      y: 0.3,
+      draw: 'sparks',
+      rate: 8,
+      life: [0.8, 1.5],
+      size: [0.06, 0.14],
+      color: [0.5, 1, 1],
+      shape: { ellipse: [1.1, 1.45] },
+      rise: 0.25,
+    },
+  ],
+  Card_Play_Ally_Rally: badge('rally.png', [1, 0.55, 0.2, 0.7], QUICK_BEAT),
+};
+
 export function buildPacks(): PackBuilder[] {
-  return [
-    taunt('Card_Play_Ally_Taunt', 'taunt.png', [0.55, 0.6, 0.7, 0.35]),
-    taunt('Card_Play_Ally_Taunt_Premium', 'taunt_premium.png', [1, 0.8, 0.3, 0.45]).sparkles(
-      'Gold',
-      0.4,
-      {
-        rate: 6,
-        life: [0.8, 1.4],
-        size: [0.08, 0.16],
-        speed: 0,
-        color: [1, 0.85, 0.4],
-        shape: { ellipse: [1.25, 1.5] },
-        rise: 0.1,
-      },
-      [1, 1, 1, 1],
-    ),
-    new PackBuilder('Card_Play_Ally_DivineShield')
-      .plane('Bubble', 0.4, alphaImage('Bubble', 'divine-shield.png'))
-      .plane('Shine', 0.45, additive('Shine', 'ring.png', [1, 0.85, 0.35, 0.5]), {
-        size: [2.5, 3.1],
-        clips: [pulse('Shimmer', '_TintColor.a', 0.15, 0.5, 1.8)],
-      }),
-    new PackBuilder('Card_Play_Ally_WindFury_Idle')
-      .plane('Swirl', 0.3, additive('Swirl', 'swirl.png', [0.45, 0.7, 0.9, 0.3]), {
-        size: [2.8, 2.8 * 1.28],
-        clips: [spin('Turn', 3)],
-      })
-      .plane('Gust', 0.32, scrolling('Gust', 'ring.png', 'streaks.png', [0.8, 0.9, 1, 0.5]), {
-        size: [2.6, 3.2],
-      }),
-    new PackBuilder('Card_Play_Ally_Stealth').plane(
-      'Veil',
-      0.35,
-      alphaImage('Veil', 'smoke.png', [0.32, 0.28, 0.42, 0.8]),
-      { size: [2.9, 2.9], clips: [spin('Drift', 24)] },
-    ),
-    new PackBuilder('Card_Play_Ally_Frozen')
-      .plane('Ice', 0.35, alphaImage('Ice', 'frost.png', [0.55, 0.7, 0.8, 0.95]), { size: FRAME })
-      .sparkles(
-        'Glints',
-        0.5,
-        {
-          rate: 7,
-          life: [0.5, 1],
-          size: [0.08, 0.18],
-          speed: 0,
-          color: [0.7, 0.9, 1],
-          shape: { box: [1.8, 2.4] },
-          rise: 0,
-        },
-        [1, 1, 1, 1],
-      ),
-    new PackBuilder('Card_Play_Ally_DeathRattle_Idle')
-      .plane('Badge', 0.2, alphaImage('Badge', 'deathrattle.png'))
-      .plane('Pulse', 0.25, additive('Pulse', 'glow.png', [0.6, 0.4, 1, 0.7]), {
-        at: BADGE_AT,
-        size: [0.9, 0.9],
-        clips: [pulse('Beat', '_TintColor.a', 0.1, 0.7, 1.6)],
-      }),
-    badgePack('Card_Play_Ally_Poisonous_Quick', 'poisonous.png', [0.3, 1, 0.3, 0.7], [0.5, 1, 0.4]),
-    badgePack('Card_Play_Ally_Venomous_Quick', 'venomous.png', [0.8, 0.3, 1, 0.7], [0.85, 0.45, 1]),
-    new PackBuilder('Card_Play_Ally_Avenge').plane(
-      'Ember',
-      0.25,
-      additive('Ember', 'ring.png', [1, 0.3, 0.2, 0.5]),
-      {
-        size: [2.4, 3.05],
-        clips: [pulse('Count', '_TintColor.a', 0.1, 0.55, 1)],
-      },
-    ),
-    new PackBuilder('Card_Play_Ally_Reborn')
-      .plane('Halo', 0.2, additive('Halo', 'ring.png', [0.4, 1, 1, 0.6]), {
-        size: [2.45, 3.1],
-        clips: [pulse('Breathe', '_TintColor.a', 0.3, 0.65, 2.2)],
-      })
-      .sparkles(
-        'Wisps',
-        0.3,
-        {
-          rate: 8,
-          life: [0.8, 1.5],
-          size: [0.06, 0.14],
-          speed: 0,
-          color: [0.5, 1, 1],
-          shape: { ellipse: [1.1, 1.45] },
-          rise: 0.25,
-        },
-        [1, 1, 1, 1],
-      ),
-    badgePack('Card_Play_Ally_Rally', 'rally.png', [1, 0.55, 0.2, 0.7], null),
-  ];
+  return Object.entries(PACKS).map(([name, rows]) => build(name, rows));
 }
