@@ -196,7 +196,7 @@ describe('hints panel states', { timeout: 30_000 }, () => {
     expect(entries(wrapper)).toEqual([]);
   });
 
-  it('hides the lobby comps during hero selection and names the lobby before a hero is chosen', async () => {
+  it('hides the lobby comps during hero selection and names the lobby until the pack names the hero', async () => {
     const { wrapper, state } = await panel({
       state: matchState({ phase: 'hero-select', hero: null, heroBase: null }),
     });
@@ -205,6 +205,15 @@ describe('hints panel states', { timeout: 30_000 }, () => {
     state.value = matchState({ hero: null, heroBase: null });
     await flushPromises();
     expect(wrapper.find('[data-test="match-advice"] .section-title').text()).toBe('Сборки лобби');
+    // a hero the pack does not name keeps the lobby title, never its card id; a skin goes by its base
+    const titled = async (hero: string, heroBase: string) => {
+      state.value = matchState({ hero, heroBase });
+      await flushPromises();
+      const advice = wrapper.find('[data-test="match-advice"]');
+      return [advice.find('.section-title').text(), advice.find('.hero-portrait').exists()];
+    };
+    expect(await titled('TB_BaconShop_HERO_99', 'TB_BaconShop_HERO_99')).toEqual(['Сборки лобби', false]);
+    expect(await titled('HERO_A_SKIN', 'HERO_A')).toEqual(['Сборки под героя · Герой А', true]);
     state.value = matchState({ phase: 'over' });
     await flushPromises();
     expect(wrapper.find('[data-test="pack-status"]').exists()).toBe(false);

@@ -8,7 +8,6 @@ import {
   minionGroups,
   poolMinions,
   popularComps,
-  typesOfRaces,
   type Comp,
   type HeroStats,
   type PoolCard,
@@ -167,9 +166,8 @@ describe('minion browser', () => {
 });
 
 describe('lobby types', () => {
-  it('prefers the memory, falls back to the log, and names unknown numbers', () => {
+  it('prefers the memory and falls back to the log', () => {
     expect(lobbyTypesUsed(['BEAST'], ['MURLOC', 'PIRATE'])).toEqual(['BEAST']);
     expect(lobbyTypesUsed([], ['MURLOC', 'PIRATE'])).toEqual(['MURLOC', 'PIRATE']);
-    expect(typesOfRaces([20, 99], { '20': 'BEAST' })).toEqual(['BEAST', 'RACE_99']);
   });
 });

@@ -125,11 +125,6 @@ export function lobbyTypesUsed(fromMemory: readonly string[], fromLog: readonly 
   return [...(fromMemory.length > 0 ? fromMemory : fromLog)];
 }
 
-/** The memory's minion-type numbers as type keys through the pack's table; an unknown number stays RACE_n. */
-export function typesOfRaces(races: readonly number[], table: Readonly<Record<string, string>>): string[] {
-  return races.map((race) => table[String(race)] ?? `RACE_${race}`);
-}
-
 const russian = new Intl.Collator('ru');
 
 const byTierThenName = (a: PoolCard, b: PoolCard) =>

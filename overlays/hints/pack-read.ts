@@ -1,5 +1,5 @@
-// The parts of the statistics pack the hints panel reads: comps, the comps' results per hero, the card
-// table and the minion-type numbers. Entries of the wrong shape are skipped rather than trusted.
+// The parts of the statistics pack the hints panel reads: comps, the comps' results per hero and the
+// card table. Entries of the wrong shape are skipped rather than trusted.
 import type { Comp, HeroStats, PoolCard } from './comp-lists';
 
 type Fields = Record<string, unknown>;
@@ -63,13 +63,4 @@ export function packCards(pack: Fields | null | undefined): PoolCard[] {
       tier: typeof entry.tier === 'number' ? entry.tier : null,
       tribes: strings(entry.tribes),
     }));
-}
-
-/** The table of minion-type numbers ("20" → "BEAST"). */
-export function packRaces(pack: Fields | null | undefined): Record<string, string> {
-  const races = pack?.races;
-  if (!isObject(races)) return {};
-  return Object.fromEntries(
-    Object.entries(races).filter((entry): entry is [string, string] => typeof entry[1] === 'string'),
-  );
 }

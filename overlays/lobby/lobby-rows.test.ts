@@ -58,5 +58,7 @@ describe('lobby rows', () => {
   it('maps the lobby races through the pack table, unknown ones as RACE_<n>', () => {
     expect(lobbyTypes([17, 99], { '17': 'MURLOC' })).toEqual(['MURLOC', 'RACE_99']);
     expect(lobbyTypes([17], undefined)).toEqual([]);
+    // a malformed entry of the pack does not become a type's name
+    expect(lobbyTypes([17, 20], { '17': 'MURLOC', '20': 5 } as never)).toEqual(['MURLOC', 'RACE_20']);
   });
 });

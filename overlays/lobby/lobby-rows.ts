@@ -98,7 +98,11 @@ export function lobbyTypes(
   table: Readonly<Record<string, string>> | undefined,
 ): string[] {
   if (!table) return [];
-  return races.map((race) => table[String(race)] ?? `RACE_${race}`);
+  return races.map((race) => {
+    // the pack is the service's document: a number named by anything but a text stays unnamed
+    const name: unknown = table[String(race)];
+    return typeof name === 'string' ? name : `RACE_${race}`;
+  });
 }
 
 /**
