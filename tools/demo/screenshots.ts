@@ -29,6 +29,8 @@ interface Moment {
   name: string;
   game: string;
   steps: RegExp[];
+  /** The hero whose leaderboard tile the user points at for this moment only. */
+  hover?: string;
 }
 
 const MOMENTS: Moment[] = [
@@ -41,16 +43,6 @@ const MOMENTS: Moment[] = [
       /GameState.DebugPrintEntityChoices\(\) - +Entities\[1\]/,
     ],
   },
-  // The demo scene's leaderboard has the pointer over player 8's hero: after the combat of game turn 6
-  // against player 8, the strip shows that combat's board.
-  {
-    name: 'opponent-board',
-    game: 'battlegrounds',
-    steps: [
-      /GameState.*GameEntity tag=TURN value=7 /,
-      /PowerTaskList.*GameEntity tag=STEP value=MAIN_ACTION/,
-    ],
-  },
   {
     name: 'recruit',
     game: 'battlegrounds',
@@ -60,6 +52,17 @@ const MOMENTS: Moment[] = [
     name: 'combat',
     game: 'battlegrounds',
     steps: [/GameState.*GameEntity tag=TURN value=10 /, /GameState.*BLOCK_START BlockType=ATTACK/],
+  },
+  // The user points at player 8's hero on the leaderboard at the last recruit turn: the strip shows the
+  // board of their combat of game turn 20, with divine shields, taunts and a golden minion.
+  {
+    name: 'opponent-board',
+    game: 'battlegrounds',
+    steps: [
+      /GameState.*GameEntity tag=TURN value=21 /,
+      /PowerTaskList.*GameEntity tag=STEP value=MAIN_ACTION/,
+    ],
+    hover: 'TB_BaconShop_HERO_60',
   },
   { name: 'game-end', game: 'battlegrounds', steps: [/GameState.*GameEntity tag=STATE value=COMPLETE/] },
   // The ranked game's mulligan: keep rates over the opening hand.
@@ -184,9 +187,11 @@ const stage = await Stage.prepare({
     if (step < moment.steps.length) return;
     pending.shift();
     step = 0;
+    if (moment.hover) await stage.hover(moment.hover);
     await focusGame();
     await sleep(settle);
     for (const file of capture(output, moment.name)) console.log(`[screenshots] ${file}`);
+    if (moment.hover) await stage.hover(null);
     if (moment.name !== 'game-end') return;
     // The overlays follow the game window when it moves, and go when it is minimised.
     for (const [name, command] of [
