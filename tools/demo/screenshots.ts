@@ -189,7 +189,8 @@ const stage = await Stage.prepare({
     step = 0;
     if (moment.hover) await stage.hover(moment.hover);
     await focusGame();
-    await sleep(settle);
+    // The strip's effect scenes load their packs and compile their shaders on first show.
+    await sleep(moment.hover ? settle * 3 : settle);
     for (const file of capture(output, moment.name)) console.log(`[screenshots] ${file}`);
     if (moment.hover) await stage.hover(null);
     if (moment.name !== 'game-end') return;
