@@ -10,7 +10,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { Compositor } from '../../tests/e2e/compositor';
-import { StandInGame, repoRoot, sleep } from '../../tests/e2e/program';
+import { StandInGame, repoRoot, sleep, waitFor } from '../../tests/e2e/program';
 import { demoSpeed, type LogEntry, type Recording } from './log-player';
 import { Stage, demoGames } from './stage';
 
@@ -133,6 +133,12 @@ export function shownWindows(): Map<string, string> {
   return found;
 }
 
+/** Whether the opponent board window is shown at more than its hidden size of one pixel. */
+function stripShown(): boolean {
+  const id = shownWindows().get('oppboard');
+  return id !== undefined && Number(geometry(id).split(' ')[2]) > 1;
+}
+
 /** "X Y W H" of a window on the screen. */
 function geometry(id: string): string {
   const info = execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' });
@@ -189,8 +195,10 @@ const stage = await Stage.prepare({
     step = 0;
     if (moment.hover) await stage.hover(moment.hover);
     await focusGame();
-    // The strip's effect scenes load their packs and compile their shaders on first show.
-    await sleep(moment.hover ? settle * 3 : settle);
+    // The strip's effect scenes load their packs and compile their shaders on first show, which on a
+    // busy machine holds the strip's first layout (and the window's size) for seconds.
+    if (moment.hover) await waitFor(stripShown, 'the opponent board window', 60000);
+    await sleep(moment.hover ? settle * 2 : settle);
     for (const file of capture(output, moment.name)) console.log(`[screenshots] ${file}`);
     if (moment.hover) await stage.hover(null);
     if (moment.name !== 'game-end') return;
