@@ -90,6 +90,12 @@ describe('strip rules', () => {
 
 const warnings: string[] = [];
 
+// Card art by card id, whatever the service's address.
+vi.mock('../../ui/service/endpoints', async (original) => ({
+  ...(await original<typeof import('../../ui/service/endpoints')>()),
+  cardArtUrl: (cardId: string) => `art:${cardId}`,
+}));
+
 /** Effects on a machine without WebGL2 (happy-dom's canvas has no context): the camera loads. */
 function noWebGl(): MinionEffects {
   return new MinionEffects({
@@ -160,6 +166,17 @@ describe('opponent strip', () => {
       { card: 'BGS_039_G', stats: '6/8', layers: ['taunt_premium.png', 'border_premium.png', 'stats.png'] },
       { card: 'BGS_061', stats: '2/1,5k', layers: ['border.png', 'poisonous.png', 'stats.png'] },
       { card: 'UNKNOWN', stats: '9/9', layers: ['border.png', 'stats.png'] },
+    ]);
+    // The portrait (the normal card's art for a golden minion) lies over the taunt and under the frame.
+    const stacks = wrapper
+      .findAll('[data-test="minion-tile"]')
+      .map((tile) =>
+        tile.findAll('.square > img').map((img) => img.attributes('data-layer') ?? img.attributes('src')),
+      );
+    expect(stacks).toEqual([
+      ['taunt_premium.png', 'art:BGS_039', 'border_premium.png', 'stats.png'],
+      ['art:BGS_061', 'border.png', 'poisonous.png', 'stats.png'],
+      ['art:UNKNOWN', 'border.png', 'stats.png'],
     ]);
     // Buffed above the card's base attack; a card missing from the table is never buffed.
     const attacks = wrapper.findAll('[data-test="attack"]').map((a) => a.classes('buffed'));

@@ -1,6 +1,7 @@
-// The demo's Battlegrounds game played fast over the stand-in game, whose leaderboard in memory has the
-// pointer over player 8's hero (TB_BaconShop_HERO_60), and the opponent board strip: nothing met before
-// the user's combat with player 8, that combat's board after it. The recorded game never sets the game's
+// The demo's Battlegrounds game played fast over the stand-in game, and the opponent board strip while
+// the user points at player 8's hero (TB_BaconShop_HERO_60) on the game's leaderboard: no strip before
+// the pointer is there, nothing met before the user's combat with player 8, that combat's board after it,
+// and no strip again once the pointer leaves. The recorded game never sets the game's
 // layout tag, so the board is the one at the combat's first attack, read from the log by hand: game turn
 // 6 (lines 7459-8152), the keeper fields player 8's 1188 BG23_009 (buffed to 6/7, back to 2/5, then 1
 // damage from the user's BGS_019: 2/4) and 1191 BG23_000 1/3; the user's hero attacks first on line 8152.
@@ -11,7 +12,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { LogEntry } from '../../tools/demo/log-player';
 import { Stage, demoGames } from '../../tools/demo/stage';
 import { Compositor } from './compositor';
-import { StandInGame, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
+import { StandInGame, documentsByLabel, killPrograms, programBinary, sleep, waitFor } from './program';
 import { WebDriverSession } from './webdriver';
 
 const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-oppboard-demo-'));
@@ -86,7 +87,7 @@ return {
 };`;
 
 describe('the demo Battlegrounds game, fast-forwarded', () => {
-  it('shows the hovered opponent as not met before their combat, and their board after it', async () => {
+  it('shows the hovered opponent as not met before their combat, their board after it, and hides when the pointer leaves', async () => {
     const demo = stage!;
     const settings = join(demo.programEnv.XDG_CONFIG_HOME!, 'org.vantrel.Vantrel');
     mkdirSync(settings, { recursive: true });
@@ -108,6 +109,10 @@ describe('the demo Battlegrounds game, fast-forwarded', () => {
     const playing = demo.play([bg!]);
     await before.reached;
     await focusGame();
+    // Nothing hovered on the leaderboard: the strip stays away (its poll runs every 120 ms).
+    await sleep(1000);
+    expect(await strip()).toBeNull();
+    await demo.hover('TB_BaconShop_HERO_60');
     const notMet = await waitFor(async () => {
       const shown = await strip();
       return shown?.note ? shown : null;
@@ -124,6 +129,8 @@ describe('the demo Battlegrounds game, fast-forwarded', () => {
       return shown && shown.minions.length > 0 ? shown : null;
     }, "player 8's board in the strip");
     expect(met).toEqual({ note: null, ago: '1 ход назад', minions: ['BG23_009 2/4', 'BG23_000 1/3'] });
+    await demo.hover(null);
+    await waitFor(async () => (await strip()) === null, 'the strip gone with the pointer');
 
     after.release();
     await playing;

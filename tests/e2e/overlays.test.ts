@@ -23,8 +23,8 @@ import {
 
 const TITLES = OVERLAY_TITLES;
 type Label = keyof typeof TITLES;
-/** The windows that show over the focused game at a recruit turn of a Battlegrounds match; the demo
- * scene's user hovers an opponent's hero on the leaderboard, so the opponent board shows too. */
+/** The windows that show over the focused game at a recruit turn of a Battlegrounds match; the user
+ * hovers an opponent's hero on the leaderboard, so the opponent board shows too. */
 const SHOWN: Label[] = ['overlay', 'lobby', 'history', 'turn', 'oppboard'];
 /** Not shown then: the combat window (it waits for a combat) and the board damage marks, which wait for
  * a constructed game's board damage (tests/e2e/deck-demo.test.ts). */
@@ -177,6 +177,7 @@ describe('overlays over the game in a Battlegrounds match', () => {
       afterLine: (entry) => pauseAt?.(entry),
     });
     await stage.startGame();
+    await stage.hover('TB_BaconShop_HERO_60');
     // Nothing on this display hands the focus to a window: a minimised native helper gives it to the game.
     helper = new StandInGame(stage.programEnv, ['--title', 'Vantrel overlays focus']);
     await helper.ready();

@@ -3,7 +3,9 @@
 // private per-user folders under build/demo, then plays the recorded games into the game's logs.
 //   DEMO_SPEED=N   play N times faster than recorded ("max": without waiting); 1 by default
 //   VANTREL_BIN    the program to run (build/release/vantrel by default)
-// Lines typed here go to the stand-in game: "move X Y", "minimize", "restore", "mode N", "rect".
+// Lines typed here go to the stand-in game: "move X Y", "minimize", "restore", "mode N", "rect", and
+// "hover HERO" / "hover off" to put the pointer on an opponent's leaderboard tile (by hero card id, such as
+// TB_BaconShop_HERO_60, player 8 of the recorded game) or take it away.
 // Ctrl-C ends every process the demo started.
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -45,6 +47,9 @@ try {
   });
   say(`per-user folders in ${join(demoFolder, 'user')}; the program log is state/org.vantrel.Vantrel/logs`);
   say('type "move X Y", "minimize" or "restore" to move the game window; Ctrl-C ends the demo');
+  say(
+    'type "hover TB_BaconShop_HERO_60" to look at player 8\'s board on the leaderboard, "hover off" to stop',
+  );
   createInterface({ input: process.stdin }).on('line', (line) => {
     if (line.trim() === '') return;
     stage.gameCommand(line.trim()).then(

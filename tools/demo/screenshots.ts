@@ -10,7 +10,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { Compositor } from '../../tests/e2e/compositor';
-import { StandInGame, repoRoot, sleep } from '../../tests/e2e/program';
+import { StandInGame, repoRoot, sleep, waitFor } from '../../tests/e2e/program';
 import { demoSpeed, type LogEntry, type Recording } from './log-player';
 import { Stage, demoGames } from './stage';
 
@@ -29,6 +29,8 @@ interface Moment {
   name: string;
   game: string;
   steps: RegExp[];
+  /** The hero whose leaderboard tile the user points at for this moment only. */
+  hover?: string;
 }
 
 const MOMENTS: Moment[] = [
@@ -41,16 +43,6 @@ const MOMENTS: Moment[] = [
       /GameState.DebugPrintEntityChoices\(\) - +Entities\[1\]/,
     ],
   },
-  // The demo scene's leaderboard has the pointer over player 8's hero: after the combat of game turn 6
-  // against player 8, the strip shows that combat's board.
-  {
-    name: 'opponent-board',
-    game: 'battlegrounds',
-    steps: [
-      /GameState.*GameEntity tag=TURN value=7 /,
-      /PowerTaskList.*GameEntity tag=STEP value=MAIN_ACTION/,
-    ],
-  },
   {
     name: 'recruit',
     game: 'battlegrounds',
@@ -60,6 +52,17 @@ const MOMENTS: Moment[] = [
     name: 'combat',
     game: 'battlegrounds',
     steps: [/GameState.*GameEntity tag=TURN value=10 /, /GameState.*BLOCK_START BlockType=ATTACK/],
+  },
+  // The user points at player 8's hero on the leaderboard at the last recruit turn: the strip shows the
+  // board of their combat of game turn 20, with divine shields, taunts and a golden minion.
+  {
+    name: 'opponent-board',
+    game: 'battlegrounds',
+    steps: [
+      /GameState.*GameEntity tag=TURN value=21 /,
+      /PowerTaskList.*GameEntity tag=STEP value=MAIN_ACTION/,
+    ],
+    hover: 'TB_BaconShop_HERO_60',
   },
   { name: 'game-end', game: 'battlegrounds', steps: [/GameState.*GameEntity tag=STATE value=COMPLETE/] },
   // The ranked game's mulligan: keep rates over the opening hand.
@@ -130,6 +133,12 @@ export function shownWindows(): Map<string, string> {
   return found;
 }
 
+/** Whether the opponent board window is shown at more than its hidden size of one pixel. */
+function stripShown(): boolean {
+  const id = shownWindows().get('oppboard');
+  return id !== undefined && Number(geometry(id).split(' ')[2]) > 1;
+}
+
 /** "X Y W H" of a window on the screen. */
 function geometry(id: string): string {
   const info = execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' });
@@ -184,9 +193,14 @@ const stage = await Stage.prepare({
     if (step < moment.steps.length) return;
     pending.shift();
     step = 0;
+    if (moment.hover) await stage.hover(moment.hover);
     await focusGame();
-    await sleep(settle);
+    // The strip's effect scenes load their packs and compile their shaders on first show, which on a
+    // busy machine holds the strip's first layout (and the window's size) for seconds.
+    if (moment.hover) await waitFor(stripShown, 'the opponent board window', 60000);
+    await sleep(moment.hover ? settle * 2 : settle);
     for (const file of capture(output, moment.name)) console.log(`[screenshots] ${file}`);
+    if (moment.hover) await stage.hover(null);
     if (moment.name !== 'game-end') return;
     // The overlays follow the game window when it moves, and go when it is minimised.
     for (const [name, command] of [

@@ -195,6 +195,16 @@ export class Stage {
     if (!this.stopping) this.options.say?.('the recorded games are over');
   }
 
+  /**
+   * Puts the pointer over the leaderboard tile of the player with this hero (the user looking at that
+   * opponent), or with null takes it away. The demo begins with nothing hovered.
+   */
+  async hover(hero: string | null): Promise<void> {
+    const answer = await this.gameCommand(`hover ${hero ?? 'off'}`);
+    const failure = answer.find((line) => line.startsWith('error'));
+    if (failure) throw new Error(`the stand-in game did not hover ${hero}: ${failure}`);
+  }
+
   /** Sends one command to the stand-in game ("move 200 100", "minimize", "restore", "rect"). */
   gameCommand(command: string): Promise<string[]> {
     if (!this.game) throw new Error('the game is not running');

@@ -6,7 +6,7 @@ import { createServer, type IncomingMessage, type Server, type ServerResponse } 
 import type { AddressInfo } from 'node:net';
 import { USERS, lobbyRatings, mulliganAnswer, type Install, type Lang } from './fixtures';
 import { CachedDocuments, type DocumentFault } from './documents';
-import { picture } from './images';
+import { picture, portrait } from './images';
 import { UpdateService } from './updates';
 
 export interface DoubleOptions {
@@ -368,8 +368,11 @@ export class ServiceDouble {
     if (image && IMAGE_KINDS.has(image[1]!)) {
       const name = decodeURIComponent(image[2]!);
       if (!/^[\w-]+(\.(jpg|png))?$/.test(name)) return json(404, { message: say(install, 'notFound') });
+      const base = name.replace(/\.\w+$/, '');
+      if (image[1] === 'cards' || image[1] === 'heroes')
+        return { status: 200, type: 'image/png', body: portrait(base) };
       const wide = image[1] === 'tiles' ? [160, 32] : image[1] === 'renders' ? [140, 212] : [64, 64];
-      return { status: 200, type: 'image/png', body: picture(name.replace(/\.\w+$/, ''), wide[0], wide[1]) };
+      return { status: 200, type: 'image/png', body: picture(base, wide[0], wide[1]) };
     }
     return json(404, { message: say(install, 'notFound') });
   }

@@ -9,6 +9,8 @@
 //                  vantrel_memory_game_host --image) at their addresses and points the root domain there
 //   mode N      -> sets SceneMgr's mode in the mapped game
 //   rating S D  -> sets the Battlegrounds solo and duo ratings of the mapped demo game
+//   hover HERO  -> puts the pointer over the leaderboard tile of the player with that hero card id in the
+//                  mapped demo game ("error ..." when there is none); "hover off" takes it away
 //   rect        -> "rect X Y W H": the client area on the screen
 //   move X Y | resize W H (the client area) | focus | minimize | restore
 //   env NAME    -> "env VALUE" of a Windows environment variable
@@ -17,6 +19,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +36,9 @@ HWND window = nullptr;
 std::int32_t* scene_mode = nullptr;
 std::int32_t* solo_rating = nullptr;
 std::int32_t* duo_rating = nullptr;
+// The leaderboard's slot of the tile under the pointer, and the tiles by their hero's card id.
+std::uint64_t* hover_slot = nullptr;
+std::vector<std::pair<std::string, std::uint64_t>> hover_tiles;
 
 void answer(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -102,7 +109,8 @@ std::uint64_t load_u64(const std::vector<char>& bytes, std::size_t at) {
 
 // The image file: root domain, address of SceneMgr's mode (0: none), region count, then per region its
 // base, its size and its bytes, then the addresses of the solo and duo ratings (0: none; older images end
-// before them) (little-endian 64-bit numbers).
+// before them), then the leaderboard's hovered tile slot (0: none), the tile count and per tile its
+// address, the length of its hero's card id and the id's bytes (little-endian 64-bit numbers).
 std::string load_game(const std::wstring& image_path) {
   const HMODULE mono = LoadLibraryW((own_folder() + L"mono-2.0-bdwgc.dll").c_str());
   if (mono == nullptr) return "error LoadLibrary " + std::to_string(GetLastError());
@@ -139,6 +147,20 @@ std::string load_game(const std::wstring& image_path) {
   if (at + 16 <= bytes.size()) {
     solo_rating = reinterpret_cast<std::int32_t*>(load_u64(bytes, at));
     duo_rating = reinterpret_cast<std::int32_t*>(load_u64(bytes, at + 8));
+    at += 16;
+  }
+  if (at + 16 <= bytes.size()) {
+    hover_slot = reinterpret_cast<std::uint64_t*>(load_u64(bytes, at));
+    const std::uint64_t tiles = load_u64(bytes, at + 8);
+    at += 16;
+    for (std::uint64_t i = 0; i < tiles && at + 16 <= bytes.size(); ++i) {
+      const std::uint64_t tile = load_u64(bytes, at);
+      const std::uint64_t length = load_u64(bytes, at + 8);
+      at += 16;
+      if (at + length > bytes.size()) return "error the image is cut short";
+      hover_tiles.emplace_back(std::string(bytes.data() + at, length), tile);
+      at += length;
+    }
   }
   set_root_domain(reinterpret_cast<void*>(root_domain));
   return "mono " + hex(reinterpret_cast<std::uintptr_t>(mono));
@@ -159,6 +181,21 @@ void run(const std::string& line) {
   } else if (command == "rating" && words >> a >> b) {
     if (solo_rating != nullptr) *solo_rating = a;
     if (duo_rating != nullptr) *duo_rating = b;
+  } else if (command == "hover") {
+    std::string hero;
+    words >> hero;
+    if (hover_slot == nullptr) {
+      answer("error the mapped game has no leaderboard");
+    } else if (hero == "off") {
+      *hover_slot = 0;
+    } else {
+      const auto tile = std::find_if(hover_tiles.begin(), hover_tiles.end(),
+                                     [&hero](const auto& entry) { return entry.first == hero; });
+      if (tile == hover_tiles.end())
+        answer("error no leaderboard tile has the hero " + hero);
+      else
+        *hover_slot = tile->second;
+    }
   } else if (command == "rect") {
     RECT client{};
     GetClientRect(window, &client);

@@ -5,14 +5,18 @@
 //   vantrel_memory_game_host <folder> <stage>
 //     stage: starting (no Mono yet), loading (no Assembly-CSharp yet), hub (every reader has data),
 //            unknown-build (a Mono build the reader does not know), demo (the hub with the account, the
-//            eight-player lobby and the hovered tile of the recorded Battlegrounds game the demo plays)
+//            eight-player lobby of the recorded Battlegrounds game the demo plays, a leaderboard tile per
+//            player and no tile under the pointer)
 //   Commands on standard input, each answered "ok": "mode <n>" sets SceneMgr's mode.
 //
 //   vantrel_memory_game_host --image <file> <stage>
 //     writes the game's anonymous memory to a file for the Wine stand-in game (tools/wine-game), which
 //     maps it at its addresses: the root domain, the address of SceneMgr's mode (0: none), the number of
 //     regions, then per region its base, its size and its bytes, then the addresses of the demo's solo and
-//     duo ratings (0: none) that the stand-in's "rating" command changes (little-endian 64-bit numbers).
+//     duo ratings (0: none) that the stand-in's "rating" command changes, then the leaderboard's hovered
+//     tile slot (0: none), the number of tiles and per tile its address, the length of its hero's card id
+//     and the id's bytes, which the stand-in's "hover" command points the slot at (little-endian 64-bit
+//     numbers).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +39,14 @@ using vantrel::memory::testing::PlayerSpec;
 // The demo's Battlegrounds ratings, which the stand-in game changes after the recorded game.
 vantrel::memory::Address demo_rating = 0;
 
+// The demo's leaderboard: the slot of the tile under the pointer, and each player's tile by hero.
+struct DemoTile {
+  std::string hero;
+  vantrel::memory::Address tile = 0;
+};
+vantrel::memory::Address demo_hover_slot = 0;
+std::vector<DemoTile> demo_tiles;
+
 // The lobby of the demo's recorded game: the user (its hero first) and seven others.
 void populate_demo(GameWorld& world) {
   world.populate_hub();
@@ -53,7 +65,16 @@ void populate_demo(GameWorld& world) {
   for (const auto& [name, hero] : lobby)
     players.push_back(world.player({name, hero, EntityId{0x0200'0001'5754'4347, low++}}));
   world.set_game_state(players, {17, 14, 20, 18, 15});
-  world.set_leaderboard("TB_BaconShop_HERO_60");
+  const auto manager = world.set_leaderboard(std::nullopt);
+  demo_hover_slot = world.field_at(manager, "m_currentlyMousedOverTile");
+  for (const auto& player : lobby) {
+    const std::string hero = player.second;
+    const auto entity = world.object("Entity");
+    world.set_ref(entity, "m_cardIdInternal", world.string(hero));
+    const auto tile = world.object("PlayerLeaderboardCard");
+    world.set_ref(tile, "m_playerHeroEntity", entity);
+    demo_tiles.push_back({hero, tile});
+  }
   world.set_menus(false, false, false);
 }
 
@@ -101,6 +122,13 @@ int write_image(const char* path, const std::string& stage) {
   const bool rated = stage == "demo" && demo_rating != 0;
   put(rated ? world.field_at(demo_rating, "<Rating>k__BackingField") : 0);
   put(rated ? world.field_at(demo_rating, "<DuosRating>k__BackingField") : 0);
+  put(demo_hover_slot);
+  put(demo_tiles.size());
+  for (const auto& tile : demo_tiles) {
+    put(tile.tile);
+    put(tile.hero.size());
+    out.write(tile.hero.data(), static_cast<std::streamsize>(tile.hero.size()));
+  }
   out.close();
   if (out) return 0;
   std::fprintf(stderr, "cannot write %s\n", path);
