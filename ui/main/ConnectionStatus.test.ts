@@ -92,6 +92,11 @@ describe('the status line', { timeout: 30_000 }, () => {
       ['good', 'Игра подключена', 'Матч Полей сражений: выбор героя.'],
     ],
     [
+      'a new game before its first turn',
+      { state: bg({ phase: 'recruit', turn: 0 }) },
+      ['good', 'Игра подключена', 'Матч Полей сражений: выбор героя.'],
+    ],
+    [
       'a recruit turn',
       { state: bg({ phase: 'combat', turn: 7 }) },
       ['good', 'Игра подключена', 'Матч Полей сражений: ход 7.'],

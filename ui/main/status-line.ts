@@ -30,8 +30,9 @@ export function statusLine(s: StatusInputs): StatusLine {
   if (s.logCapped) return { tone: 'bad', title: t('status.logCapped'), note: t('status.logCappedNote') };
   const state = s.state;
   if (state && state.active && !state.spectating && state.phase !== 'over') {
-    const note =
-      state.phase === 'hero-select' ? t('status.heroSelect') : t('status.turn', { turn: state.turn });
+    // Before the first recruit turn the game is still at the hero choice.
+    const choosing = state.phase === 'hero-select' || state.turn < 1;
+    const note = choosing ? t('status.heroSelect') : t('status.turn', { turn: state.turn });
     return { tone: 'good', title: t('status.connected'), note };
   }
   return { tone: 'good', title: t('status.connected'), note: t('status.connectedNote') };
