@@ -181,7 +181,8 @@ describe('fit_overlay', () => {
       'the left fit',
     );
     expect(await windowOp('outerPosition')).toEqual(after);
-    expect(await windowOp('outerSize')).toEqual({ width: 201, height: 50 });
+    // The main window then sets its own height to its content; the width and the edge stay.
+    expect(((await windowOp('outerSize')) as { width: number }).width).toBe(201);
   });
 });
 
