@@ -3,11 +3,14 @@
 // private per-user folders under build/demo, then plays the recorded games into the game's logs.
 //   DEMO_SPEED=N   play N times faster than recorded ("max": without waiting); 1 by default
 //   VANTREL_BIN    the program to run (build/release/vantrel by default)
-// Lines typed here go to the stand-in game: "move X Y", "minimize", "restore", "mode N", "rect".
+// Lines typed here go to the stand-in game: "move X Y", "minimize", "restore", "mode N", "rect"; the
+// demo's own commands (commands.ts) stop and start the game, cut its log, play games again and make the
+// game reports fail.
 // Ctrl-C ends every process the demo started.
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { repoRoot, sleep } from '../../tests/e2e/program';
+import { DEMO_COMMANDS_HELP, demoCommand } from './commands';
 import { demoSpeed } from './log-player';
 import { Stage, demoGames } from './stage';
 
@@ -44,13 +47,15 @@ try {
     stop(status);
   });
   say(`per-user folders in ${join(demoFolder, 'user')}; the program log is state/org.vantrel.Vantrel/logs`);
-  say('type "move X Y", "minimize" or "restore" to move the game window; Ctrl-C ends the demo');
+  say(`type ${DEMO_COMMANDS_HELP}; Ctrl-C ends the demo`);
   createInterface({ input: process.stdin }).on('line', (line) => {
     if (line.trim() === '') return;
-    stage.gameCommand(line.trim()).then(
-      (answer) => say(answer.join(' ') || 'ok'),
-      (error: unknown) => say(String(error)),
-    );
+    demoCommand(stage, line, say)
+      .then((answer) => answer ?? stage.gameCommand(line.trim()))
+      .then(
+        (answer) => say(answer.join(' ') || 'ok'),
+        (error: unknown) => say(String(error)),
+      );
   });
   // A moment for the program to find the game before the first game begins.
   await sleep(5000);
