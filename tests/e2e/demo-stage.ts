@@ -9,7 +9,7 @@ import { afterAll, beforeAll } from 'vitest';
 import type { LogEntry } from '../../tools/demo/log-player';
 import { Stage } from '../../tools/demo/stage';
 import { Compositor } from './compositor';
-import { StandInGame, killPrograms, programBinary } from './program';
+import { StandInGame, killPrograms, programBinary, programPids } from './program';
 import { WebDriverSession } from './webdriver';
 
 export interface DemoStageOptions {
@@ -81,6 +81,12 @@ export class DemoStage {
     this.session = null;
     await session?.close();
     await killPrograms();
+  }
+
+  /** Ends the program at once, as `kill -9` does: nothing of it runs after the signal. */
+  async killProgram(): Promise<void> {
+    for (const pid of programPids()) process.kill(pid, 'SIGKILL');
+    await this.stopProgram();
   }
 
   /** Makes the minimised helper window that hands the game the focus (`focusGame`). */

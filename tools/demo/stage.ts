@@ -14,7 +14,7 @@ import { startServiceDouble, type ServiceDouble } from '../service-double/server
 import {
   LogPlayer,
   recordedGame,
-  restamp,
+  truncationLine,
   sceneOf,
   startLogFolder,
   type LogEntry,
@@ -42,14 +42,6 @@ export function shortRatedGames(): Recording[] {
   const corpus = resolve(repoRoot, '../shared/testdata/bg-corpus');
   return ['no_combat_minions_both_players', 'defeated_after_turn_three', 'four_turn_game_FREEZE'].map(
     (name) => recordedGame(name, join(corpus, `${name}.power.log`), 'BACON'),
-  );
-}
-
-/** The line the game writes into its log when it cuts the log at its size limit. */
-export function truncationLine(now: Date): string {
-  return restamp(
-    'D 00:00:00.0000000 Truncating log, which has reached the size limit of 10000000 bytes',
-    now,
   );
 }
 
