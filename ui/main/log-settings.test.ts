@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { nextTick, ref } from 'vue';
 import { installBridgeDouble, type BridgeDouble } from '../bridge/double';
 import { setLanguage } from '../i18n/translate';
@@ -9,8 +9,10 @@ const settle = () => new Promise((done) => setTimeout(done, 0));
 let bridge: BridgeDouble;
 beforeEach(() => {
   setLanguage('ru');
-  bridge = installBridgeDouble('main', { app_log: () => null });
+  bridge = installBridgeDouble('main', { app_log: () => null, log_config_restart_needed: () => false });
 });
+
+afterEach(() => vi.useRealTimers());
 
 describe('the log-settings line of the main window', () => {
   it('shows the check’s errors at start and checks again each time the game starts', async () => {
@@ -74,5 +76,53 @@ describe('the log-settings line of the main window', () => {
     expect(error.value).toBe(
       'Программа не уследила за настройками логов Hearthstone — перезапустите программу',
     );
+  });
+});
+
+describe('whether the game must be restarted for new log settings', () => {
+  it('is asked at once, every 5 s, after a fix and when the back end fixed them; a failure is logged', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    let needed: boolean | Error = false;
+    bridge.handle('log_config_restart_needed', () => {
+      if (needed instanceof Error) throw needed;
+      return needed;
+    });
+    let fixed: string[] = [];
+    bridge.handle('log_config_ensure', () => ({ fixed, errors: [] }));
+    const running = ref(false);
+    const { restartNeeded, stop } = watchLogSettings(running);
+    const asks = () => bridge.argsOf('log_config_restart_needed').length;
+    await vi.advanceTimersByTimeAsync(0);
+    expect(asks()).toBe(1);
+    expect(restartNeeded.value).toBe(false);
+
+    needed = true;
+    await vi.advanceTimersByTimeAsync(4999);
+    expect(asks()).toBe(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(asks()).toBe(2);
+    expect(restartNeeded.value).toBe(true);
+
+    fixed = ['/prefix/log.config'];
+    running.value = true;
+    await nextTick();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(asks()).toBe(3);
+
+    bridge.deliver('log-config-fixed', null, '');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(asks()).toBe(4);
+
+    needed = new Error('нет ответа');
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(bridge.argsOf('app_log')).toContainEqual({
+      level: 'error',
+      text: 'log_config_restart_needed: нет ответа',
+    });
+    expect(restartNeeded.value).toBe(true);
+
+    stop();
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(asks()).toBe(5);
   });
 });

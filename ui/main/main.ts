@@ -3,9 +3,9 @@ import { exposeService } from '../service/expose';
 import { exposeAppData } from '../app/expose-data';
 import { startDocument } from '../app/start';
 import MainPlaceholder from '../app/MainPlaceholder.vue';
-import { startHistoryRecorder } from '../game/bg/history/main-recorder';
+import { mainServices } from './main-services';
 
 exposeBridge();
 exposeService();
 exposeAppData();
-void startDocument(MainPlaceholder).then(() => startHistoryRecorder());
+void startDocument(MainPlaceholder).then(() => mainServices());

@@ -49,6 +49,7 @@ describe('the store reader', () => {
     expect(await helpers.storeRead('vantrel.a', isList)).toEqual({
       value: null,
       error: 'Запись vantrel.a повреждена (не та форма)',
+      damaged: true,
     });
     expect((await helpers.storeRead('vantrel.b', isList)).error).toMatch(
       /^Запись vantrel\.b повреждена \(.+\)$/,
@@ -59,6 +60,7 @@ describe('the store reader', () => {
     expect(helpers.localRead('vantrel.c', isList)).toEqual({
       value: null,
       error: 'Запись vantrel.c повреждена (не та форма), удалена',
+      damaged: true,
     });
     expect(localStorage.getItem('vantrel.c')).toBeNull();
     expect(helpers.localRead('vantrel.c', isList)).toEqual({ value: null, error: '' });

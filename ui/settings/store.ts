@@ -11,6 +11,8 @@ export interface StoredRead<T> {
   value: T | null;
   /** Why a stored value could not be used; "" when nothing went wrong. */
   error: string;
+  /** A value was stored but failed to decode or its test (as opposed to a failed read). */
+  damaged?: boolean;
 }
 
 const WRONG_SHAPE = 'не та форма';
@@ -39,7 +41,7 @@ export function localRead<T>(key: string, test: Validity<T>): StoredRead<T> {
   const decoded = decode(text, test);
   if (decoded.ok) return { value: decoded.value, error: '' };
   storage!.removeItem(key);
-  return { value: null, error: `Запись ${key} повреждена (${decoded.message}), удалена` };
+  return { value: null, error: `Запись ${key} повреждена (${decoded.message}), удалена`, damaged: true };
 }
 
 /** Writes `value` as the store entry `name`. */
@@ -61,7 +63,7 @@ export async function storeRead<T>(name: string, test: Validity<T>): Promise<Sto
   if (text !== null) {
     const decoded = decode(text, test);
     if (decoded.ok) return { value: decoded.value, error: '' };
-    return { value: null, error: `Запись ${name} повреждена (${decoded.message})` };
+    return { value: null, error: `Запись ${name} повреждена (${decoded.message})`, damaged: true };
   }
   const old = localRead(name, test);
   if (old.value === null) return old;
