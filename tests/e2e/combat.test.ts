@@ -6,7 +6,7 @@ import { demoGames } from '../../tools/demo/stage';
 import { useDemoStage } from './demo-stage';
 import { documentsByLabel, waitFor } from './program';
 
-const demo = useDemoStage({ name: 'combat', language: 'ru' });
+const demo = useDemoStage({ name: 'combat' });
 
 interface Odds {
   runs: number;
