@@ -211,13 +211,13 @@ describe('documents in the browser', { timeout: 60_000 }, () => {
   it('main window in Russian: display and body fonts, Chunkfive served, nothing blocked', async () => {
     const page = await open('index.html', 'main', 'ru');
     expect(await page.getAttribute('html', 'lang')).toBe('ru');
-    expect(await page.textContent('.status-title')).toBe(catalogues.ru.status.notRunning);
-    expect(await page.textContent('.status-note')).toBe(catalogues.ru.status.notRunningNote);
+    expect(await page.textContent('[data-test=status-title]')).toBe(catalogues.ru.status.notRunning);
+    expect(await page.textContent('[data-test=status-note]')).toBe(catalogues.ru.status.notRunningNote);
 
-    expect(await fontsOf(page, '.status-note')).toEqual([
+    expect(await fontsOf(page, '[data-test=status-note]')).toEqual([
       expect.objectContaining({ familyName: expect.stringMatching(/^Onest/), isCustomFont: true }),
     ]);
-    expect(await fontsOf(page, '.brand')).toEqual([
+    expect(await fontsOf(page, '[data-test=status-title]')).toEqual([
       expect.objectContaining({ familyName: expect.stringMatching(/^Montserrat/), isCustomFont: true }),
     ]);
     const chunkfive = await page.evaluate(async () =>
@@ -234,9 +234,9 @@ describe('documents in the browser', { timeout: 60_000 }, () => {
   it('main window in Japanese: relabels the tray; Latin in the bundled font, kana from the system', async () => {
     const page = await open('index.html', 'main', 'ja');
     expect(await page.getAttribute('html', 'lang')).toBe('ja');
-    expect(await page.textContent('.status-title')).toBe(catalogues.ja.status.notRunning);
+    expect(await page.textContent('[data-test=status-title]')).toBe(catalogues.ja.status.notRunning);
 
-    const fonts = await fontsOf(page, '.status-title');
+    const fonts = await fontsOf(page, '[data-test=status-title]');
     expect(fonts).toContainEqual(
       expect.objectContaining({ familyName: expect.stringMatching(/^Montserrat/), isCustomFont: true }),
     );
