@@ -1,41 +1,12 @@
 // The combat odds and the match marks in the demo: the recorded Battlegrounds game played into the logs,
 // held at the first attack of each combat until the combat window shows that combat's odds, with the
 // turn mark beside it; and the window's worker as the only kind of worker its document may start.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { LogEntry } from '../../tools/demo/log-player';
-import { Stage, demoGames } from '../../tools/demo/stage';
-import { StandInGame, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
-import { WebDriverSession } from './webdriver';
+import { describe, expect, it } from 'vitest';
+import { demoGames } from '../../tools/demo/stage';
+import { useDemoStage } from './demo-stage';
+import { documentsByLabel, waitFor } from './program';
 
-const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-combat-'));
-let stage: Stage | null = null;
-let session: WebDriverSession | null = null;
-let focusHelper: StandInGame | null = null;
-/** Called after each line the player writes; a test may hold the game there. */
-let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
-
-// Making the Wine prefix takes about half a minute.
-beforeAll(async () => {
-  stage = await Stage.prepare({
-    folder: join(root, 'user'),
-    wineRoot: join(root, 'wine'),
-    speed: 400,
-    language: 'ru',
-    afterLine: (entry) => pauseAt?.(entry),
-  });
-  await stage.startGame();
-}, 300000);
-
-afterAll(async () => {
-  focusHelper?.close();
-  await session?.close();
-  await killPrograms();
-  await stage?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
+const demo = useDemoStage({ name: 'combat' });
 
 interface Odds {
   runs: number;
@@ -62,14 +33,9 @@ interface SeenCombat {
 
 describe('the combat window and the turn mark in the demo', () => {
   it('shows the odds of each combat of the recorded game, and the turn mark the user’s turn', async () => {
-    const demo = stage!;
-    session = await WebDriverSession.start({ binary: programBinary, env: demo.programEnv });
-    await session.waitForBridge();
-    const page = session;
+    const page = await demo.startProgram();
     // Nothing on this display gives the focus to a window: a minimised helper hands it to the game.
-    focusHelper = new StandInGame(demo.programEnv, ['--title', 'Vantrel demo focus']);
-    await focusHelper.ready();
-    await focusHelper.send('minimize');
+    await demo.startFocusHelper('Vantrel demo focus');
     const docs = await documentsByLabel(page, ['combat', 'turn', 'board'], '__vantrelOverlay');
     // The overlays' feed follows the game from its start, as the demo test starts it.
     const overlay = (await documentsByLabel(page, ['overlay'], '__vantrelFeed')).get('overlay')!;
@@ -85,7 +51,7 @@ describe('the combat window and the turn mark in the demo', () => {
     const turnsShown: string[] = [];
     let gameTurn = 0;
     let attacked = false;
-    pauseAt = async (entry) => {
+    demo.pauseAt = async (entry) => {
       const turn = /GameState.*GameEntity tag=TURN value=(\d+) /.exec(entry.text);
       if (turn) {
         gameTurn = Number(turn[1]);
@@ -95,7 +61,7 @@ describe('the combat window and the turn mark in the demo', () => {
       if (attacked || gameTurn % 2 !== 0 || !/GameState.*BLOCK_START BlockType=ATTACK/.test(entry.text))
         return;
       attacked = true;
-      await focusHelper!.send('activate Hearthstone');
+      await demo.focusGame();
       const previous = combats.at(-1)?.state.turn ?? null;
       let last: CombatState | null = null;
       const state = await waitFor(
@@ -117,8 +83,8 @@ describe('the combat window and the turn mark in the demo', () => {
     };
 
     const [bg] = demoGames();
-    await demo.play([bg!]);
-    pauseAt = null;
+    await demo.stage.play([bg!]);
+    demo.pauseAt = null;
 
     // Every combat of the game had its odds, computed in full and shown as percentages with their labels.
     expect(combats.length).toBeGreaterThanOrEqual(5);
@@ -144,7 +110,7 @@ describe('the combat window and the turn mark in the demo', () => {
   }, 600000);
 
   it('lets the combat window start its own worker and no worker made from a blob or data address', async () => {
-    const page = session!;
+    const page = demo.session!;
     const combat = (await documentsByLabel(page, ['combat'], '__vantrelCombat')).get('combat')!;
     await page.switchToWindow(combat);
     const outcome = await page.executeAsync<{ violations: string[]; odds: unknown }>(`

@@ -2,61 +2,12 @@
 // fast over the stand-in game, and what the deck overlays show: the keep rates over the opening hand,
 // the deck counting down, the opponent's played cards and the damage each board can deal. The expected
 // values were read from the recorded log by hand.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { LogEntry } from '../../tools/demo/log-player';
-import { Stage, demoGames } from '../../tools/demo/stage';
-import { Compositor } from './compositor';
-import { StandInGame, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
-import { WebDriverSession } from './webdriver';
+import { describe, expect, it } from 'vitest';
+import { demoGames } from '../../tools/demo/stage';
+import { useDemoStage } from './demo-stage';
+import { documentsByLabel, waitFor } from './program';
 
-const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-deck-demo-'));
-let stage: Stage | null = null;
-let session: WebDriverSession | null = null;
-let compositor: Compositor | null = null;
-/** Hands the keyboard focus to the game, as a window manager would (none runs on the test display). */
-let focusHelper: StandInGame | null = null;
-/** Called after each line the player writes; the test holds the game there. */
-let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
-
-beforeAll(async () => {
-  compositor = await Compositor.start();
-  stage = await Stage.prepare({
-    folder: join(root, 'user'),
-    wineRoot: join(root, 'wine'),
-    speed: 400,
-    afterLine: (entry) => pauseAt?.(entry),
-  });
-  await stage.startGame();
-}, 300000);
-
-afterAll(async () => {
-  focusHelper?.close();
-  await session?.close();
-  await killPrograms();
-  await stage?.stop();
-  compositor?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
-
-/** Holds the game after the line that matches each pattern in turn, until `release` is called. */
-function holdAt(steps: RegExp[]): { reached: Promise<void>; release: () => void } {
-  let step = 0;
-  let release = () => {};
-  let reach = () => {};
-  const released = new Promise<void>((done) => (release = done));
-  const reached = new Promise<void>((done) => (reach = done));
-  pauseAt = async (entry) => {
-    if (step >= steps.length || !steps[step]!.test(entry.text)) return;
-    step += 1;
-    if (step < steps.length) return;
-    reach();
-    await released;
-  };
-  return { reached, release };
-}
+const demo = useDemoStage({ name: 'deck-demo', language: 'ru', compositor: true });
 
 type Row = [card: string, badge: string | null, dimmed: boolean];
 
@@ -70,14 +21,8 @@ const texts = (test: string) =>
 
 describe('the demo ranked game, fast-forwarded', () => {
   it('shows the keep rates in the mulligan, then the deck, the opponent and the board damage', async () => {
-    const demo = stage!;
     // The user picked Russian: the texts and the double's card names below are the Russian ones.
-    const settings = join(demo.programEnv.XDG_CONFIG_HOME!, 'org.vantrel.Vantrel');
-    mkdirSync(settings, { recursive: true });
-    writeFileSync(join(settings, 'vantrel.lang.json'), JSON.stringify('ru'));
-    session = await WebDriverSession.start({ binary: programBinary, env: demo.programEnv });
-    await session.waitForBridge();
-    const page = session;
+    const page = await demo.startProgram();
     const labels = ['overlay', 'lobby', 'board', 'damage-me', 'damage-opponent'];
     const documents = await documentsByLabel(page, labels, '__vantrelFeed');
     const inWindow = async <T>(label: string, script: string): Promise<T> => {
@@ -86,16 +31,14 @@ describe('the demo ranked game, fast-forwarded', () => {
     };
     // The overlays' feed, as the program starts it once the game is found.
     await inWindow('overlay', 'return window.__vantrelFeed.start();');
-    focusHelper = new StandInGame(demo.programEnv, ['--title', 'Vantrel deck demo focus']);
-    await focusHelper.ready();
-    await focusHelper.send('minimize');
-    const focusGame = () => focusHelper!.send('activate Hearthstone');
+    await demo.startFocusHelper('Vantrel deck demo focus');
+    const focusGame = () => demo.focusGame();
     await focusGame();
 
     // The opening hand of three (the user goes first), held while the opponent is still choosing.
-    const mulligan = holdAt([/GameState.*JohnMcCloud#2714 tag=MULLIGAN_STATE value=DEALING/]);
+    const mulligan = demo.holdAt([/GameState.*JohnMcCloud#2714 tag=MULLIGAN_STATE value=DEALING/]);
     const [, constructed] = demoGames();
-    const playing = demo.play([constructed!]);
+    const playing = demo.stage.play([constructed!]);
     await mulligan.reached;
     await focusGame();
     await waitFor(
@@ -105,7 +48,7 @@ describe('the demo ranked game, fast-forwarded', () => {
     );
     // In hand order: CS3_031, BAR_848, DMF_062, with the double's rates for the Shaman deck.
     expect(await inWindow('board', texts('keep-rate'))).toEqual(['4%', '22%', '71%']);
-    const request = demo.double.requests.find((sent) => sent.path.startsWith('/std/mulligan'));
+    const request = demo.stage.double.requests.find((sent) => sent.path.startsWith('/std/mulligan'));
     expect(request?.path).toMatch(/class=SHAMAN&vs=WARLOCK/);
     await waitFor(
       async () => (await inWindow<string[]>('overlay', texts('deck-count')))[0] === '27',
@@ -123,7 +66,7 @@ describe('the demo ranked game, fast-forwarded', () => {
     expect(await inWindow('damage-me', texts('damage'))).toEqual([]);
 
     // The opponent's sixth game turn has begun: 11 cards have left the user's deck.
-    const midGame = holdAt([
+    const midGame = demo.holdAt([
       /GameState.*GameEntity tag=TURN value=12 /,
       /PowerTaskList.*GameEntity tag=STEP value=MAIN_ACTION/,
     ]);

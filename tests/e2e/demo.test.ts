@@ -1,41 +1,16 @@
 // The demo in short: the stand-in game under Wine with the demo scene in its memory, the recorded
 // Battlegrounds game played fast into a new log folder, and the program (through its driver) finding the
 // game, following the log to the end and taking the finished game from it.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { FinishedBgGame } from '../../ui/game/bg/bg-types';
 import { LogFollower } from '../../ui/game/feed/log-follower';
 import type { LogSource } from '../../ui/game/feed/log-source';
-import type { LogEntry } from '../../tools/demo/log-player';
-import { Stage, demoGames } from '../../tools/demo/stage';
-import { documentsByLabel, killPrograms, programBinary, waitFor } from './program';
-import { WebDriverSession } from './webdriver';
+import { demoGames } from '../../tools/demo/stage';
+import { useDemoStage } from './demo-stage';
+import { documentsByLabel, waitFor } from './program';
 
-const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-demo-'));
-let stage: Stage | null = null;
-let session: WebDriverSession | null = null;
-/** Called after each line the player writes; a test may hold the game there. */
-let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
-
-// Making the Wine prefix takes about half a minute.
-beforeAll(async () => {
-  stage = await Stage.prepare({
-    folder: join(root, 'user'),
-    wineRoot: join(root, 'wine'),
-    speed: 400,
-    afterLine: (entry) => pauseAt?.(entry),
-  });
-  await stage.startGame();
-}, 300000);
-
-afterAll(async () => {
-  await session?.close();
-  await killPrograms();
-  await stage?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
+const demo = useDemoStage({ name: 'demo' });
 
 interface Shown {
   state: { active: boolean; phase: string; hero: string | null; placement: number | null } | null;
@@ -44,12 +19,9 @@ interface Shown {
 
 describe('the demo, fast-forwarded', () => {
   it('has the program find the game, follow the recorded game to its end and take the finished game', async () => {
-    const demo = stage!;
-    const powerLog = join(demo.logFolder, 'Power.log');
+    const powerLog = join(demo.stage.logFolder, 'Power.log');
 
-    session = await WebDriverSession.start({ binary: programBinary, env: demo.programEnv });
-    await session.waitForBridge();
-    const page = session;
+    const page = await demo.startProgram();
     const call = async <T>(name: string, args: Record<string, unknown> = {}): Promise<T> => {
       const answer = await page.invoke(name, args);
       if (answer.error !== undefined) throw new Error(`${name}: ${answer.error}`);
@@ -57,7 +29,7 @@ describe('the demo, fast-forwarded', () => {
     };
 
     // The game as the program finds it: its window, and the memory of the demo scene at the hub.
-    const [rect] = await demo.gameCommand('rect');
+    const [rect] = await demo.stage.gameCommand('rect');
     const [, x, y, width, height] = rect!.split(' ').map(Number);
     await waitFor(async () => (await call<{ x: number } | null>('game_window'))?.x === x, 'the game window');
     expect(await call('game_window')).toMatchObject({ x, y, width, height, minimized: false });
@@ -81,13 +53,13 @@ describe('the demo, fast-forwarded', () => {
     let release = () => {};
     const released = new Promise<void>((done) => (release = done));
     let paused = false;
-    pauseAt = async (entry) => {
+    demo.pauseAt = async (entry) => {
       if (paused || !/GameState.*GameEntity tag=TURN value=5 /.test(entry.text)) return;
       paused = true;
       await released;
     };
     const [bg] = demoGames();
-    const playing = demo.play([bg!]);
+    const playing = demo.stage.play([bg!]);
     let midGame: {
       state: { phase: string };
       lobby: { players: { name: string; hero: string | null }[] } | null;
@@ -122,6 +94,6 @@ describe('the demo, fast-forwarded', () => {
     // Back in the menu after the game: the stand-in's scene followed the log.
     expect(await call('memory_rating')).toMatchObject({ scene: 3 });
     // The program's service is the double.
-    expect(demo.double.requests.some((request) => request.path.startsWith('/app/pack'))).toBe(true);
+    expect(demo.stage.double.requests.some((request) => request.path.startsWith('/app/pack'))).toBe(true);
   }, 240000);
 });

@@ -1,41 +1,13 @@
 // The hints panel in the demo: during the recorded Battlegrounds game the panel in the overlay window
 // shows the lobby's minion types, a type pinned there is kept in the shared pins, and a minion pinned
 // there is marked in the tavern by the board window.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { LogEntry } from '../../tools/demo/log-player';
-import { Stage, demoGames } from '../../tools/demo/stage';
+import { describe, expect, it } from 'vitest';
+import { demoGames } from '../../tools/demo/stage';
 import { BG_CARDS, RACES } from '../../tools/service-double/fixtures';
-import { StandInGame, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
-import { WebDriverSession } from './webdriver';
+import { useDemoStage } from './demo-stage';
+import { documentsByLabel, waitFor } from './program';
 
-const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-hints-'));
-let stage: Stage | null = null;
-let session: WebDriverSession | null = null;
-let focusHelper: StandInGame | null = null;
-/** Called after each line the player writes; the test holds the game there. */
-let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
-
-// Making the Wine prefix takes about half a minute.
-beforeAll(async () => {
-  stage = await Stage.prepare({
-    folder: join(root, 'user'),
-    wineRoot: join(root, 'wine'),
-    speed: 400,
-    afterLine: (entry) => pauseAt?.(entry),
-  });
-  await stage.startGame();
-}, 300000);
-
-afterAll(async () => {
-  focusHelper?.close();
-  await session?.close();
-  await killPrograms();
-  await stage?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
+const demo = useDemoStage({ name: 'hints' });
 
 interface PanelSeen {
   chips: string[];
@@ -45,14 +17,9 @@ interface PanelSeen {
 
 describe('the hints panel in the demo', () => {
   it("shows the lobby's minion types, keeps a type pinned there in the shared pins, and marks a minion pinned there in the tavern", async () => {
-    const demo = stage!;
-    session = await WebDriverSession.start({ binary: programBinary, env: demo.programEnv });
-    await session.waitForBridge();
-    const page = session;
+    const page = await demo.startProgram();
     // Nothing here hands the game the keyboard focus as a window manager would: a helper window does.
-    focusHelper = new StandInGame(demo.programEnv, ['--title', 'Vantrel hints focus']);
-    await focusHelper.ready();
-    await focusHelper.send('minimize');
+    await demo.startFocusHelper('Vantrel hints focus');
     const overlay = (await documentsByLabel(page, ['overlay'], '__vantrelFeed')).get('overlay')!;
     await page.switchToWindow(overlay);
 
@@ -62,17 +29,17 @@ describe('the hints panel in the demo', () => {
     const paused = new Promise<void>((done) => (reached = done));
     // The game stops in the user's third recruit phase, once its tavern is on the screen.
     let turnFive = false;
-    pauseAt = async (entry) => {
+    demo.pauseAt = async (entry) => {
       turnFive ||= /GameState.*GameEntity tag=TURN value=5 /.test(entry.text);
       if (!turnFive || !/PowerTaskList.*GameEntity tag=STEP value=MAIN_ACTION/.test(entry.text)) return;
-      pauseAt = null;
+      demo.pauseAt = null;
       reached();
       await released;
     };
     const [bg] = demoGames();
-    const playing = demo.play([bg!]);
+    const playing = demo.stage.play([bg!]);
     await paused;
-    await focusHelper.send('activate Hearthstone');
+    await demo.focusGame();
 
     const seen: PanelSeen = await waitFor<PanelSeen | null>(
       async () => {

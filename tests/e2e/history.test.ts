@@ -1,45 +1,16 @@
 // The game history in the demo: the main window records the recorded Battlegrounds game with the ratings
 // the stand-in game publishes, the history window lists it once the next game begins, and both the
 // record and the list are there again after the program restarts and reads the same log anew.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { LogEntry, Recording } from '../../tools/demo/log-player';
-import { RATING_AFTER_DEMO, Stage, demoGames } from '../../tools/demo/stage';
-import { StandInGame, documentsByLabel, killPrograms, programBinary, waitFor } from './program';
-import { WebDriverSession } from './webdriver';
+import { describe, expect, it } from 'vitest';
+import type { Recording } from '../../tools/demo/log-player';
+import { RATING_AFTER_DEMO, demoGames } from '../../tools/demo/stage';
+import { useDemoStage } from './demo-stage';
+import { documentsByLabel, waitFor } from './program';
+import type { WebDriverSession } from './webdriver';
 
-const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-history-'));
-let stage: Stage | null = null;
-let session: WebDriverSession | null = null;
-/** Hands the keyboard focus to the game, as a window manager would (this display has none). */
-let focusHelper: StandInGame | null = null;
-/** Called after each line the player writes; a test may hold the game there. */
-let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
+const demo = useDemoStage({ name: 'history' });
 
 const HERO_CHOICE = /GameState.* tag=STEP value=BEGIN_MULLIGAN/;
-
-beforeAll(async () => {
-  stage = await Stage.prepare({
-    folder: join(root, 'user'),
-    wineRoot: join(root, 'wine'),
-    speed: 400,
-    afterLine: (entry) => pauseAt?.(entry),
-  });
-  await stage.startGame();
-  focusHelper = new StandInGame(stage.programEnv, ['--title', 'Vantrel history focus']);
-  await focusHelper.ready();
-  await focusHelper.send('minimize');
-}, 300000);
-
-afterAll(async () => {
-  focusHelper?.close();
-  await session?.close();
-  await killPrograms();
-  await stage?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
 
 interface StoredGame {
   endedAt: string;
@@ -61,12 +32,6 @@ interface Listed {
   now: string;
 }
 
-async function startProgram(demo: Stage): Promise<WebDriverSession> {
-  session = await WebDriverSession.start({ binary: programBinary, env: demo.programEnv });
-  await session.waitForBridge();
-  return session;
-}
-
 async function storedHistory(page: WebDriverSession): Promise<Stored | null> {
   const answer = await page.invoke('store_read', { name: 'vantrel.bg.history' });
   if (answer.error !== undefined) throw new Error(`store_read: ${answer.error}`);
@@ -78,7 +43,7 @@ async function listed(page: WebDriverSession): Promise<Listed | null> {
   const history = (await documentsByLabel(page, ['history'], '__vantrelOverlay')).get('history')!;
   await page.switchToWindow(history);
   return waitFor(async () => {
-    await focusHelper!.send('activate Hearthstone');
+    await demo.focusGame();
     return page.execute<Listed | null>(
       `const texts = (selector) => [...document.querySelectorAll(selector)].map((node) => node.textContent.trim());
        const places = texts('[data-test="history-place"]');
@@ -102,8 +67,9 @@ async function found<T>(check: () => Promise<T | null>, what: string, timeoutMs:
 
 describe('the game history in the demo', () => {
   it('records the game with its ratings, lists it in the next game and keeps it over a restart', async () => {
-    const demo = stage!;
-    let page = await startProgram(demo);
+    // Hands the keyboard focus to the game, as a window manager would (this display has none).
+    await demo.startFocusHelper('Vantrel history focus');
+    let page = await demo.startProgram();
     // Outside a match the main window reads the rating of the demo scene once.
     await waitFor(
       async () => (await storedHistory(page))?.rating.solo === 6543,
@@ -111,7 +77,7 @@ describe('the game history in the demo', () => {
     );
 
     const [bg] = demoGames();
-    await demo.play([bg!]);
+    await demo.stage.play([bg!]);
     const recorded = await found(
       async () => {
         const history = await storedHistory(page);
@@ -134,11 +100,11 @@ describe('the game history in the demo', () => {
     // The next game begins and stays at its hero choice.
     let release = () => {};
     const released = new Promise<void>((done) => (release = done));
-    pauseAt = async (entry) => {
+    demo.pauseAt = async (entry) => {
       if (HERO_CHOICE.test(entry.text)) await released;
     };
     const next: Recording = { name: 'next-battlegrounds', entries: demoGames()[0]!.entries };
-    const playing = demo.play([next]);
+    const playing = demo.stage.play([next]);
     const change = `+${RATING_AFTER_DEMO.solo - 6543}`;
     const shown = (await listed(page))!;
     expect(shown.places).toEqual(['4']);
@@ -147,10 +113,8 @@ describe('the game history in the demo', () => {
     expect(digits(shown.now)).toBe(String(RATING_AFTER_DEMO.solo));
 
     // The program starts again; its feed reads the whole log again, which adds nothing.
-    await page.close();
-    session = null;
-    await killPrograms();
-    page = await startProgram(demo);
+    await demo.stopProgram();
+    page = await demo.startProgram();
     const again = (await listed(page))!;
     expect(again.places).toEqual(['4']);
     expect(again.changes).toEqual([change]);
@@ -158,7 +122,7 @@ describe('the game history in the demo', () => {
     // Once the next game is over the history holds both games: the first one, read again from the log
     // by the new program, only once.
     release();
-    pauseAt = null;
+    demo.pauseAt = null;
     await playing;
     const both = await found(
       async () => {

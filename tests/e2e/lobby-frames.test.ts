@@ -1,55 +1,17 @@
 // The lobby ratings card and the hero marks in the demo: the stand-in game under Wine with the demo
 // scene's eight-player lobby in its memory, the recorded Battlegrounds game held at the hero choice, the
 // service double's ratings and statistics, and a compositing manager so that the board window is shown.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { LogEntry } from '../../tools/demo/log-player';
-import { Stage, demoGames } from '../../tools/demo/stage';
+import { describe, expect, it } from 'vitest';
+import { demoGames } from '../../tools/demo/stage';
 import { lobbyRatings } from '../../tools/service-double/fixtures';
 import { HERO_ROW, rowSlots } from '../../overlays/frames/slots';
-import { Compositor } from './compositor';
-import {
-  OVERLAY_TITLES,
-  StandInGame,
-  documentsByLabel,
-  killPrograms,
-  programBinary,
-  waitFor,
-} from './program';
-import { WebDriverSession } from './webdriver';
+import { useDemoStage } from './demo-stage';
+import { OVERLAY_TITLES, documentsByLabel, waitFor } from './program';
 
-const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-lobby-frames-'));
-let stage: Stage | null = null;
-let session: WebDriverSession | null = null;
-let compositor: Compositor | null = null;
-let focusHelper: StandInGame | null = null;
-let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
+const demo = useDemoStage({ name: 'lobby-frames', compositor: true });
 
 /** The lobby of the demo scene (tests/cpp/memory/support/game_host_main.cpp), the user first. */
 const LOBBY = ['Laserhog', 'Ирбис', 'Сова', 'Northwind', 'Кедр', 'Tidecaller', 'Вереск', 'Ember'];
-
-beforeAll(async () => {
-  compositor = await Compositor.start();
-  stage = await Stage.prepare({
-    folder: join(root, 'user'),
-    wineRoot: join(root, 'wine'),
-    speed: 400,
-    language: 'ru',
-    afterLine: (entry) => pauseAt?.(entry),
-  });
-  await stage.startGame();
-}, 300000);
-
-afterAll(async () => {
-  await session?.close();
-  await killPrograms();
-  focusHelper?.close();
-  await stage?.stop();
-  compositor?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
 
 interface Mark {
   left: number;
@@ -81,25 +43,20 @@ const BOARD_VIEW = `
 
 describe('the lobby card and the hero marks in the demo', () => {
   it('lists the lobby with its ratings and puts the hero marks over the offered heroes at two sizes', async () => {
-    const demo = stage!;
     // Nothing on this display hands the focus to a window: a native helper window gives it to the game.
-    focusHelper = new StandInGame(demo.programEnv, ['--title', 'Vantrel lobby-frames focus']);
-    await focusHelper.ready();
-    await focusHelper.send('minimize');
-    await demo.gameCommand('move 300 60');
-    await demo.gameCommand('resize 1440 900');
+    const focusHelper = await demo.startFocusHelper('Vantrel lobby-frames focus');
+    await demo.stage.gameCommand('move 300 60');
+    await demo.stage.gameCommand('resize 1440 900');
 
-    session = await WebDriverSession.start({ binary: programBinary, env: demo.programEnv });
-    await session.waitForBridge();
-    const page = session;
+    const page = await demo.startProgram();
 
     // The game stops at a line until the checks there are done.
     const releases: (() => void)[] = [];
     const holdAt = (line: RegExp): Promise<void> =>
       new Promise((reached) => {
-        pauseAt = async (entry) => {
+        demo.pauseAt = async (entry) => {
           if (!line.test(entry.text)) return;
-          pauseAt = null;
+          demo.pauseAt = null;
           const released = new Promise<void>((done) => releases.push(done));
           reached();
           await released;
@@ -108,7 +65,7 @@ describe('the lobby card and the hero marks in the demo', () => {
     // The offered heroes are in the hand once the game lists them as the choice.
     const atHeroChoice = holdAt(/GameState.DebugPrintEntityChoices\(\) - +Entities\[1\]/);
     const [bg] = demoGames();
-    const playing = demo.play([bg!]);
+    const playing = demo.stage.play([bg!]);
     try {
       await atHeroChoice;
       await focusHelper.send('activate Hearthstone');
@@ -149,13 +106,13 @@ describe('the lobby card and the hero marks in the demo', () => {
         [1440, 900],
         [1024, 640],
       ] as const) {
-        await demo.gameCommand(`resize ${width} ${height}`);
+        await demo.stage.gameCommand(`resize ${width} ${height}`);
         await focusHelper.send('activate Hearthstone');
-        const [rect] = await demo.gameCommand('rect');
+        const [rect] = await demo.stage.gameCommand('rect');
         const [, gameX, gameY, gameWidth, gameHeight] = rect!.split(' ').map(Number) as number[];
         // The board window lies over the game's client area.
         await waitFor(async () => {
-          const board = await focusHelper!.find(OVERLAY_TITLES.board);
+          const board = await focusHelper.find(OVERLAY_TITLES.board);
           return (
             board !== null &&
             board.x === gameX &&
@@ -194,7 +151,7 @@ describe('the lobby card and the hero marks in the demo', () => {
       await page.switchToWindow(documents.get('lobby')!);
       expect(await waitFor(mine, "the user's row in the lobby card")).toBe('Laserhog');
     } finally {
-      pauseAt = null;
+      demo.pauseAt = null;
       for (const release of releases) release();
     }
     await playing;

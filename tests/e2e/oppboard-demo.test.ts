@@ -5,62 +5,13 @@
 // layout tag, so the board is the one at the combat's first attack, read from the log by hand: game turn
 // 6 (lines 7459-8152), the keeper fields player 8's 1188 BG23_009 (buffed to 6/7, back to 2/5, then 1
 // damage from the user's BGS_019: 2/4) and 1191 BG23_000 1/3; the user's hero attacks first on line 8152.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { LogEntry } from '../../tools/demo/log-player';
-import { Stage, demoGames } from '../../tools/demo/stage';
-import { Compositor } from './compositor';
-import { StandInGame, documentsByLabel, killPrograms, programBinary, sleep, waitFor } from './program';
-import { WebDriverSession } from './webdriver';
+import { describe, expect, it } from 'vitest';
+import { demoGames } from '../../tools/demo/stage';
+import { useDemoStage } from './demo-stage';
+import { documentsByLabel, sleep, waitFor } from './program';
 
-const root = mkdtempSync(join(tmpdir(), 'vantrel-e2e-oppboard-demo-'));
-let stage: Stage | null = null;
-let session: WebDriverSession | null = null;
-let compositor: Compositor | null = null;
-// Nothing on this display gives the keyboard focus to a window as a window manager would: a helper
-// window (a native stand-in, minimised) hands it to the game, so that the strip shows over it.
-let focusHelper: StandInGame | null = null;
-/** Called after each line the player writes; the test holds the game there. */
-let pauseAt: ((entry: LogEntry) => Promise<void>) | null = null;
-
-beforeAll(async () => {
-  compositor = await Compositor.start();
-  stage = await Stage.prepare({
-    folder: join(root, 'user'),
-    wineRoot: join(root, 'wine'),
-    speed: 400,
-    afterLine: (entry) => pauseAt?.(entry),
-  });
-  await stage.startGame();
-}, 300000);
-
-afterAll(async () => {
-  focusHelper?.close();
-  await session?.close();
-  await killPrograms();
-  await stage?.stop();
-  compositor?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
-
-/** Holds the game after the line that matches each pattern in turn, until `release` is called. */
-function holdAt(steps: RegExp[]): { reached: Promise<void>; release: () => void } {
-  let step = 0;
-  let release = () => {};
-  let reach = () => {};
-  const released = new Promise<void>((done) => (release = done));
-  const reached = new Promise<void>((done) => (reach = done));
-  pauseAt = async (entry) => {
-    if (step >= steps.length || !steps[step]!.test(entry.text)) return;
-    step += 1;
-    if (step < steps.length) return;
-    reach();
-    await released;
-  };
-  return { reached, release };
-}
+// The user picked Russian.
+const demo = useDemoStage({ name: 'oppboard-demo', language: 'ru', compositor: true });
 
 /** The recruit phase of a game turn, once the screen is at it. */
 const recruit = (turn: number) => [
@@ -88,31 +39,25 @@ return {
 
 describe('the demo Battlegrounds game, fast-forwarded', () => {
   it('shows the hovered opponent as not met before their combat, their board after it, and hides when the pointer leaves', async () => {
-    const demo = stage!;
-    const settings = join(demo.programEnv.XDG_CONFIG_HOME!, 'org.vantrel.Vantrel');
-    mkdirSync(settings, { recursive: true });
-    writeFileSync(join(settings, 'vantrel.lang.json'), JSON.stringify('ru'));
-    session = await WebDriverSession.start({ binary: programBinary, env: demo.programEnv });
-    await session.waitForBridge();
-    const page = session;
+    const page = await demo.startProgram();
     const documents = await documentsByLabel(page, ['oppboard'], '__vantrelFeed');
     await page.switchToWindow(documents.get('oppboard')!);
     const strip = () => page.execute<Strip | null>(STRIP_SCRIPT);
-    focusHelper = new StandInGame(demo.programEnv, ['--title', 'Vantrel oppboard focus']);
-    await focusHelper.ready();
-    await focusHelper.send('minimize');
-    const focusGame = () => focusHelper!.send('activate Hearthstone');
+    // Nothing on this display gives the keyboard focus to a window as a window manager would: a helper
+    // window (a native stand-in, minimised) hands it to the game, so that the strip shows over it.
+    await demo.startFocusHelper('Vantrel oppboard focus');
+    const focusGame = () => demo.focusGame();
 
     // The user's third recruit turn: player 8 was not met yet (combats with players 6 and 2).
-    const before = holdAt(recruit(5));
+    const before = demo.holdAt(recruit(5));
     const [bg] = demoGames();
-    const playing = demo.play([bg!]);
+    const playing = demo.stage.play([bg!]);
     await before.reached;
     await focusGame();
     // Nothing hovered on the leaderboard: the strip stays away (its poll runs every 120 ms).
     await sleep(1000);
     expect(await strip()).toBeNull();
-    await demo.hover('TB_BaconShop_HERO_60');
+    await demo.stage.hover('TB_BaconShop_HERO_60');
     const notMet = await waitFor(async () => {
       const shown = await strip();
       return shown?.note ? shown : null;
@@ -120,7 +65,7 @@ describe('the demo Battlegrounds game, fast-forwarded', () => {
     expect(notMet).toEqual({ note: 'Ещё не встречались', ago: null, minions: [] });
 
     // After the combat of game turn 6 against player 8, the user's fourth recruit turn.
-    const after = holdAt(recruit(7));
+    const after = demo.holdAt(recruit(7));
     before.release();
     await after.reached;
     await focusGame();
@@ -129,7 +74,7 @@ describe('the demo Battlegrounds game, fast-forwarded', () => {
       return shown && shown.minions.length > 0 ? shown : null;
     }, "player 8's board in the strip");
     expect(met).toEqual({ note: null, ago: '1 ход назад', minions: ['BG23_009 2/4', 'BG23_000 1/3'] });
-    await demo.hover(null);
+    await demo.stage.hover(null);
     await waitFor(async () => (await strip()) === null, 'the strip gone with the pointer');
 
     after.release();

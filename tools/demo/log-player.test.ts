@@ -12,8 +12,10 @@ import {
   restamp,
   sceneOf,
   startLogFolder,
+  truncationLine,
   type Recording,
 } from './log-player';
+import { LogFollower } from '../../ui/game/feed/log-follower';
 
 let root: string;
 beforeEach(() => {
@@ -184,4 +186,23 @@ describe('the player', () => {
   it.each(['0', '-2', 'fast', 'Infinity'])('refuses DEMO_SPEED=%s', (value) =>
     expect(() => demoSpeed(value, 1)).toThrow(`DEMO_SPEED must be a number above 0 or "max", not "${value}"`),
   );
+});
+
+describe('the cut log', () => {
+  it("writes a stamped line the program's feed takes as the game cutting its log", async () => {
+    const line = truncationLine(new Date(2026, 0, 2, 10, 11, 12, 345));
+    expect(lineTime(line)).toBe(((10 * 60 + 11) * 60 + 12) * 1000 + 345);
+    const text = `D 10:00:00.0000000 GameState.DebugPrintPower() - CREATE_GAME\r\n${line}\r\n`;
+    const follower = new LogFollower(
+      {
+        latestPowerLog: async () => '/Logs/Hearthstone_2026_01_02_10_00_00/Power.log',
+        powerLogEntry: async () => ({ offset: 0, spectator: null }),
+        readLog: async (_path, offset) => ({ reset: false, offset: text.length, text: text.slice(offset) }),
+        readLoadingScreen: async () => null,
+      },
+      {},
+    );
+    await follower.cycle();
+    expect(follower.values().logCapped).toBe(true);
+  });
 });

@@ -49,6 +49,14 @@ export function restamp(text: string, now: Date): string {
   return `${match[1]} ${clock}.${fraction} ${text.slice(match[0].length)}`;
 }
 
+/** The line the game writes into its log when it cuts the log at its size limit. */
+export function truncationLine(now: Date): string {
+  return restamp(
+    'D 00:00:00.0000000 Truncating log, which has reached the size limit of 10000000 bytes',
+    now,
+  );
+}
+
 /** The name the game gives the log folder of a session started at `when` (local time). */
 export function datedFolderName(when: Date): string {
   return (

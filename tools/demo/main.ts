@@ -5,11 +5,14 @@
 //   VANTREL_BIN    the program to run (build/release/vantrel by default)
 // Lines typed here go to the stand-in game: "move X Y", "minimize", "restore", "mode N", "rect", and
 // "hover HERO" / "hover off" to put the pointer on an opponent's leaderboard tile (by hero card id, such as
-// TB_BaconShop_HERO_60, player 8 of the recorded game) or take it away.
+// TB_BaconShop_HERO_60, player 8 of the recorded game) or take it away; the
+// demo's own commands (commands.ts) stop and start the game, cut its log, play games again and make the
+// game reports fail.
 // Ctrl-C ends every process the demo started.
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { repoRoot, sleep } from '../../tests/e2e/program';
+import { DEMO_COMMANDS_HELP, demoCommand } from './commands';
 import { demoSpeed } from './log-player';
 import { Stage, demoGames } from './stage';
 
@@ -46,16 +49,18 @@ try {
     stop(status);
   });
   say(`per-user folders in ${join(demoFolder, 'user')}; the program log is state/org.vantrel.Vantrel/logs`);
-  say('type "move X Y", "minimize" or "restore" to move the game window; Ctrl-C ends the demo');
+  say(`type ${DEMO_COMMANDS_HELP}; Ctrl-C ends the demo`);
   say(
     'type "hover TB_BaconShop_HERO_60" to look at player 8\'s board on the leaderboard, "hover off" to stop',
   );
   createInterface({ input: process.stdin }).on('line', (line) => {
     if (line.trim() === '') return;
-    stage.gameCommand(line.trim()).then(
-      (answer) => say(answer.join(' ') || 'ok'),
-      (error: unknown) => say(String(error)),
-    );
+    demoCommand(stage, line, say)
+      .then((answer) => answer ?? stage.gameCommand(line.trim()))
+      .then(
+        (answer) => say(answer.join(' ') || 'ok'),
+        (error: unknown) => say(String(error)),
+      );
   });
   // A moment for the program to find the game before the first game begins.
   await sleep(5000);

@@ -2,7 +2,8 @@
 // manager so that the transparent overlays draw as on a desktop, pauses the game at chosen moments and
 // captures the whole screen and each shown window of the program and the game as PNG files:
 // build/screenshots/<moment>-<window>.png (the window by its label, "game" for the game's), and where the
-// windows lay in <moment>-windows.txt. After the game's end the game window is moved, made smaller, then minimised.
+// windows lay in <moment>-windows.txt. After the game's end the game window is moved, made smaller, then
+// minimised; at the very end the game cuts its log (log-cut), then is closed (not-running).
 //   ./tools/test-session npx tsx tools/demo/screenshots.ts
 //   DEMO_SPEED (20 by default), VANTREL_BIN (build/release/vantrel by default), SCREENSHOT_SETTLE_MS
 import { execFileSync } from 'node:child_process';
@@ -232,6 +233,15 @@ try {
   for (const file of capture(output, 'start')) console.log(`[screenshots] ${file}`);
   await stage.play(demoGames());
   await stage.play([nextGame()]);
+  // The main window's status when the game has cut its log (during the next game), then with no game.
+  for (const [name, change] of [
+    ['log-cut', () => stage.cutLog()],
+    ['not-running', () => stage.stopGame()],
+  ] as const) {
+    await change();
+    await sleep(settle);
+    for (const file of capture(output, name)) console.log(`[screenshots] ${file}`);
+  }
   if (pending.length > 0) throw new Error(`moments never reached: ${pending.map((m) => m.name).join(', ')}`);
 } catch (error) {
   console.error(error);

@@ -4,7 +4,7 @@
 // game's Logs folder. The program is started by the caller (main.ts, a test's WebDriver session) with
 // `programEnv`, or by `startProgram`.
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { mkdirSync, openSync, closeSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, mkdirSync, openSync, closeSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gameHostBinary, unityHeader } from '../../tests/e2e/hub-game';
 import { repoRoot, sleep } from '../../tests/e2e/program';
@@ -14,6 +14,7 @@ import { startServiceDouble, type ServiceDouble } from '../service-double/server
 import {
   LogPlayer,
   recordedGame,
+  truncationLine,
   sceneOf,
   startLogFolder,
   type LogEntry,
@@ -30,6 +31,18 @@ export function demoGames(): Recording[] {
       recordedGame('constructed', join(testdata, '88998_async_player_name.power.log'), 'TOURNAMENT'),
     ),
   ];
+}
+
+/**
+ * Three short rated Battlegrounds games that end with a place, for playing several games in a row:
+ * TB_BaconShop_HERO_40 7th after 3 game turns, TB_BaconShop_HERO_36 8th after 6, TB_BaconShop_HERO_01 8th
+ * after 7.
+ */
+export function shortRatedGames(): Recording[] {
+  const corpus = resolve(repoRoot, '../shared/testdata/bg-corpus');
+  return ['no_combat_minions_both_players', 'defeated_after_turn_three', 'four_turn_game_FREEZE'].map(
+    (name) => recordedGame(name, join(corpus, `${name}.power.log`), 'BACON'),
+  );
 }
 
 /** The Battlegrounds ratings the stand-in game publishes once the recorded game (4th place) is over. */
@@ -185,14 +198,42 @@ export class Stage {
           this.options.say?.(`playing the ${playing.name} game`);
         }
         const scene = sceneOf(entry);
-        if (scene !== null) await game.send(`mode ${scene === 'GAMEPLAY' ? GAMEPLAY_MODE : MENU_MODE}`);
+        // A game stopped meanwhile (`stopGame`) takes no more commands.
+        if (scene !== null && this.game === game)
+          await game.send(`mode ${scene === 'GAMEPLAY' ? GAMEPLAY_MODE : MENU_MODE}`);
         if (playing.name === 'battlegrounds' && entry === playing.entries.at(-1))
           await game.send(`rating ${RATING_AFTER_DEMO.solo} ${RATING_AFTER_DEMO.duo}`);
         await this.options.afterLine?.(entry, index, playing);
       },
     });
     await this.player.play(games);
-    if (!this.stopping) this.options.say?.('the recorded games are over');
+    this.player = null;
+    if (!this.stopping && this.game === game) this.options.say?.('the recorded games are over');
+  }
+
+  get playing(): boolean {
+    return this.player !== null;
+  }
+
+  get gameRunning(): boolean {
+    return this.game !== null;
+  }
+
+  /** Ends the stand-in game as its close button does (and the log player with it); `startGame` again. */
+  async stopGame(): Promise<void> {
+    const game = this.game;
+    if (!game) return;
+    this.game = null;
+    this.player?.stop();
+    this.player = null;
+    await Promise.race([game.quit(), sleep(5000)]);
+    game.kill();
+  }
+
+  /** Has the game cut its Power log at its size limit, as a game without the lifted limit does. */
+  cutLog(): void {
+    if (!this.logFolder) throw new Error('the game has not started a log folder');
+    appendFileSync(join(this.logFolder, 'Power.log'), `${truncationLine(new Date())}\r\n`, 'latin1');
   }
 
   /**

@@ -122,6 +122,45 @@ describe('the service double', () => {
     await expect(service.reportProfile(account, {})).rejects.toMatchObject({ status: 401 });
   });
 
+  it('fails the game reports on its switch, set in-process or by the control route, and keeps every one sent', async () => {
+    const { service } = await open('ru');
+    const account = { token: double.issueToken('ru'), install: 'ru' } as const;
+    const report = {
+      hero: 'TB_BaconShop_HERO_60',
+      placement: 2,
+      board: [],
+      endedAt: '2022-06-03T19:04:05.000Z',
+    };
+    const sentBefore = double.reportRequests.length;
+    const takenBefore = double.reports.length;
+
+    double.reportFault = 'down';
+    await expect(service.reportGame(account, report)).rejects.toBeTruthy();
+    // Only the reports fail: the documents are served as before.
+    expect(await service.fetchFlags(null)).not.toBeNull();
+    const control = (mode: string) =>
+      fetch(`${double.origin}/double/report-fault/${mode}`, { method: 'POST' });
+    expect((await control('503')).status).toBe(204);
+    await expect(service.reportAnonGame(report, 'install-2')).rejects.toHaveProperty('status', 503);
+    expect((await control('sideways')).status).not.toBe(204);
+    expect(double.reportFault).toBe(503);
+    expect(double.reports.length).toBe(takenBefore);
+
+    expect((await control('none')).status).toBe(204);
+    await service.reportGame(account, report);
+    await service.reportGame(account, report);
+    expect(
+      double.reportRequests.slice(sentBefore).map(({ kind, anonymous, answer }) => [kind, anonymous, answer]),
+    ).toEqual([
+      ['bg', false, 'dropped'],
+      ['bg', true, 503],
+      ['bg', false, 201],
+      ['bg', false, 200],
+    ]);
+    expect(double.reportRequests.at(-1)?.body).toEqual(report);
+    expect(double.reports.slice(takenBefore).map((taken) => taken.report)).toEqual([report]);
+  });
+
   it('answers the overlays and the updater', async () => {
     const { service } = await open('ru');
     const ratings = await service.lobbyRatings<{ players: { name: string; rating: number | null }[] }>(

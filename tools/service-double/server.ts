@@ -33,6 +33,24 @@ export interface RecordedRequest {
   body: unknown;
 }
 
+/** How the report endpoints answer: normally, with the connection dropped, or with an HTTP status. */
+export type ReportFault = 'none' | 'down' | number;
+
+/** One game report as it reached the double, whatever it was answered (duplicates and failures too). */
+export interface ReportRequest {
+  kind: 'bg' | 'hs';
+  install: Install;
+  anonymous: boolean;
+  body: unknown;
+  /** The status answered, or 'dropped' when the connection was closed unanswered. */
+  answer: number | 'dropped';
+}
+
+export function parseReportFault(text: string): ReportFault | null {
+  if (text === 'none' || text === 'down') return text;
+  return /^[1-5]\d\d$/.test(text) ? Number(text) : null;
+}
+
 interface Link {
   install: Install;
   userCode: string;
@@ -99,6 +117,10 @@ export class ServiceDouble {
     userId: number | null;
     report: Record<string, unknown>;
   }[] = [];
+  /** Every game report sent, in order; `reports` keeps only the ones taken. */
+  readonly reportRequests: ReportRequest[] = [];
+  /** The switch that makes the report endpoints fail. */
+  reportFault: ReportFault = 'none';
 
   private readonly tokens = new Map<string, Install>();
   private readonly links = new Map<string, Link>();
@@ -214,6 +236,12 @@ export class ServiceDouble {
     const method = request.method ?? 'GET';
     const control = this.documents.control(method, url.pathname);
     if (control) return control;
+    const reportFault = /^\/double\/report-fault\/(\w+)$/.exec(url.pathname);
+    const fault = reportFault && method === 'POST' ? parseReportFault(reportFault[1]!) : null;
+    if (fault !== null) {
+      this.reportFault = fault;
+      return { status: 204 };
+    }
     const match = /^\/(ru|intl)(\/.*)?$/.exec(url.pathname);
     if (!match) return html(404, 'Vantrel', '<p>/ru, /intl</p>');
     const install = match[1] as Install;
@@ -318,22 +346,11 @@ export class ServiceDouble {
     if (reportRoute) {
       const anonymous = reportRoute[1] !== undefined;
       const kind = reportRoute[2] === 'games' ? 'bg' : 'hs';
-      const user = anonymous ? null : signedIn();
-      if (!anonymous && !user) return unauthorized();
-      if (!object(body)) return bad('report');
-      if (anonymous && typeof body.installId !== 'string') return bad('installId');
-      const problem = kind === 'bg' ? bgReportProblem(body) : hsReportProblem(body);
-      if (problem) return bad(problem);
-      const same = this.reports.some(
-        (sent) =>
-          sent.kind === kind &&
-          sent.install === install &&
-          sent.report.hero === body.hero &&
-          sent.report.endedAt === body.endedAt,
-      );
-      if (same) return json(200, { duplicate: true });
-      this.reports.push({ kind, install, userId: user?.id ?? null, report: body });
-      return json(201, { ok: true });
+      const sent: ReportRequest = { kind, install, anonymous, body, answer: 'dropped' };
+      this.reportRequests.push(sent);
+      const answer = this.takeReport(kind, install, anonymous ? null : signedIn(), anonymous, body);
+      if (!answer.drop) sent.answer = answer.status;
+      return answer;
     }
     if (route === 'POST /app/hello') {
       if (header(request, 'authorization') !== null && !signedIn()) return unauthorized();
@@ -375,6 +392,34 @@ export class ServiceDouble {
       return { status: 200, type: 'image/png', body: picture(base, wide[0], wide[1]) };
     }
     return json(404, { message: say(install, 'notFound') });
+  }
+
+  private takeReport(
+    kind: 'bg' | 'hs',
+    install: Install,
+    user: { id: number } | null,
+    anonymous: boolean,
+    body: unknown,
+  ): Answer {
+    if (this.reportFault === 'down') return { status: 0, drop: true };
+    if (this.reportFault !== 'none') return json(this.reportFault, { message: 'double: report fault' });
+    if (!anonymous && !user) return json(401, { message: say(install, 'badToken') });
+    const bad = (why: string) => json(400, { message: `${say(install, 'badRequest')}: ${why}` });
+    if (typeof body !== 'object' || body === null || Array.isArray(body)) return bad('report');
+    const report = body as Record<string, unknown>;
+    if (anonymous && typeof report.installId !== 'string') return bad('installId');
+    const problem = kind === 'bg' ? bgReportProblem(report) : hsReportProblem(report);
+    if (problem) return bad(problem);
+    const same = this.reports.some(
+      (sent) =>
+        sent.kind === kind &&
+        sent.install === install &&
+        sent.report.hero === report.hero &&
+        sent.report.endedAt === report.endedAt,
+    );
+    if (same) return json(200, { duplicate: true });
+    this.reports.push({ kind, install, userId: user?.id ?? null, report });
+    return json(201, { ok: true });
   }
 
   private linkStart(install: Install): Answer {
