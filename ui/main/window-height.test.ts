@@ -50,7 +50,7 @@ describe('fitting the window', { timeout: 30_000 }, () => {
     vi.stubGlobal('screen', { availTop: 0, availHeight: 1040 });
     const { fitWindowHeight } = await import('./window-height');
     await fitWindowHeight(() => 2000);
-    // top 100, frame 30: room = 1040 - 100 - 78
-    expect(doc.double.windowOps('setSize')).toEqual([{ width: window.innerWidth * 2, height: 862 * 2 }]);
+    // top 100, frame 30: room = 1040 - 100 - 78; the width stays the shell's
+    expect(doc.double.windowOps('setSize')).toEqual([{ width: 800, height: 862 * 2 }]);
   });
 });

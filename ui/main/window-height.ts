@@ -48,7 +48,8 @@ export async function fitWindowHeight(content: () => number): Promise<void> {
     innerHeight: window.innerHeight,
   });
   if (height === window.innerHeight) return;
-  await setSize(window.innerWidth * scale, height * scale);
+  // The shell's width, not the page's: the page's lags behind a resize that is still being laid out.
+  await setSize(outer.width, height * scale);
 }
 
 /**
