@@ -143,7 +143,9 @@ async function quit(): Promise<void> {
 
 describe('the token an older version kept in local storage', () => {
   it('moves into the Secret Service and leaves no copy in the storage files', async () => {
-    const token = `ru-legacy-${Date.now()}`;
+    // A token the service still knows: the main window checks the account at start and forgets one it
+    // refuses.
+    const token = double.issueToken('ru');
     let page = await open('ru');
     await page.execute(`localStorage.setItem('vantrel.token', arguments[0]);`, [token]);
     await page.execute("localStorage.setItem('vantrel.install', 'kept-install-id');");
@@ -227,7 +229,8 @@ describe('the fence around requests', () => {
         ],
       ],
     );
-    expect(widths).toEqual([64, 0]);
+    // The double's card art is 128 pixels wide.
+    expect(widths).toEqual([128, 0]);
     expect(connections).toBe(0);
   });
 

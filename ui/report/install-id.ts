@@ -3,15 +3,14 @@
 
 export const INSTALL_KEY = 'vantrel.install';
 
-const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/i;
-
 /** Used only while the document has no local storage. */
 let unstored: string | null = null;
 
 export function installId(): string {
   const storage = (globalThis as { localStorage?: Storage }).localStorage;
   const kept = storage?.getItem(INSTALL_KEY) ?? unstored;
-  if (kept !== null && UUID_V4.test(kept)) return kept;
+  // An id kept by an older version stays whatever its form: the service knows this install by it.
+  if (kept !== null && kept !== '') return kept;
   const made = globalThis.crypto.randomUUID();
   if (storage) storage.setItem(INSTALL_KEY, made);
   else unstored = made;
