@@ -1,6 +1,6 @@
 // The work the main window runs for the whole program, started once per run by its first user: the
-// greeting, the game window and log-settings watches, the refresh of the service's documents, the
-// reporters, the history recorder and the feed of the game's logs that drives them.
+// greeting, the game window and log-settings watches, the reporters, the history recorder and the feed of
+// the game's logs that drives them. The service's documents are refreshed by the document's start-up.
 import { computed } from 'vue';
 import { gameWindow } from '../app/game-window';
 import { createHistoryRecorder, type HistoryRecorder } from '../game/bg/history/history-recorder';
@@ -8,7 +8,6 @@ import { documentFeed } from '../game/feed/document-feed';
 import { createMatchReporter, type MatchReporter } from '../report/match-reporter';
 import { createProfileReporter } from '../report/profile-reporter';
 import { startGreeting } from '../report/greeting';
-import { refreshWhenRunning } from '../service/service-data';
 import { watchLogSettings } from './log-settings';
 import type { MainServices } from './main-services-types';
 
@@ -19,7 +18,6 @@ export function mainServices(): MainServices {
   startGreeting();
   const game = gameWindow();
   const logSettings = watchLogSettings(game.running);
-  refreshWhenRunning(game.running);
   const profile = createProfileReporter(game.game);
   const matches: MatchReporter = createMatchReporter(profile.ranks);
   // The feed's first cycle awaits the back end, so the recorder exists before a game can be over.
