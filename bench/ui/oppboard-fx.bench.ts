@@ -1,21 +1,26 @@
 // The opponent strip's frame in a real WebKitGTK view on the display's GL (Mesa's software renderer under
 // Xvfb in `make bench`): seven minions with every keyword effect drawn by the effect renderer, with the
-// effect canvas at full resolution and at the one it adapts to, next to the same strip with static layers
-// only, as a share of a 60 Hz frame (16.7 ms) and of the main thread's second while the loop draws 30
-// frames a second. Each frame advances the effects' clock by the same 40 ms, so that runs compare.
+// effect canvas at full resolution and 30 frames a second and at the resolution and frame rate the strip
+// adapts to, next to the same strip with static layers only, as a share of a 60 Hz frame (16.7 ms) and of
+// each second while the loop draws at its rate. Each frame advances the effects' clock by the same 40 ms,
+// so that runs compare.
 import { loadavg } from 'node:os';
 import { openFxPage } from '../../tests/ui/fx-webkit';
-import { PROBE_EVERY, RESOLUTION_WINDOW, RESOLUTIONS } from '../../overlays/oppboard/effect-resolution';
+import {
+  EFFECT_STEPS,
+  PROBE_EVERY,
+  RESOLUTION_WINDOW,
+  type EffectStep,
+} from '../../overlays/oppboard/effect-resolution';
 import type { Opponent, SnapshotMinion } from '../../ui/game/bg/bg-types';
 import { printTable } from './table';
 
 const FRAMES = 90;
 const FRAME_MS = 1000 / 60;
-/** The strip's drawing loop draws at most this many frames a second. */
-const LOOP_FPS = 30;
-/** Frames the adaptive resolution gets to settle: a window for each step, and one more. */
-const ADAPT_FRAMES = RESOLUTION_WINDOW * PROBE_EVERY * (RESOLUTIONS.length + 1);
-/** Turns that the full and the adapted resolution take. */
+/** Frames the adaptive quality gets to settle: a window for each step, and one more. */
+const ADAPT_FRAMES = RESOLUTION_WINDOW * PROBE_EVERY * (EFFECT_STEPS.length + 1);
+const FINEST = EFFECT_STEPS[0]!;
+/** Turns that the finest and the adapted step take. */
 const TURNS = 6;
 
 const all: Partial<SnapshotMinion> = {
@@ -59,14 +64,15 @@ function summary(times: number[]): { mean: number; p95: number } {
   };
 }
 
-function row(strip: string, times: number[]) {
+function row(strip: string, times: number[], fps: number) {
   const { mean, p95 } = summary(times);
   return {
     strip,
     'mean ms': mean,
     'p95 ms': p95,
     'of 16.7 ms frame': `${((mean / FRAME_MS) * 100).toFixed(1)} %`,
-    'of each second at 30 fps': `${((mean * LOOP_FPS) / 10).toFixed(1)} %`,
+    'frames a second': fps,
+    'of each second': `${((mean * fps) / 10).toFixed(1)} %`,
   };
 }
 
@@ -79,18 +85,18 @@ try {
     if (state.tiles.length === 7 && state.tiles.every((t) => t.live)) break;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  // Left to adapt, the canvas settles within a few windows of frames (the first frames also compile).
-  await fx.run('fx.fixResolution(null); fx.benchStrip(args[0]);', [ADAPT_FRAMES]);
-  const scale = await fx.run<number>('const scale = fx.fixResolution(null); return fx.fixResolution(scale);');
-  // Full and adapted resolution take turns, so that the machine's changing load falls on both alike.
+  // Left to adapt, the quality settles within a few windows of frames (the first frames also compile).
+  await fx.run('fx.fixQuality(null); fx.benchStrip(args[0]);', [ADAPT_FRAMES]);
+  const step = await fx.run<EffectStep>('const step = fx.fixQuality(null); return fx.fixQuality(step);');
+  // The finest and the adapted step take turns, so that the machine's changing load falls on both alike.
   const full: number[] = [];
   const adapted: number[] = [];
   for (let turn = 0; turn < TURNS; turn += 1) {
     for (const [fixed, times] of [
-      [1, full],
-      [scale, adapted],
+      [FINEST, full],
+      [step, adapted],
     ] as const) {
-      const drawn = await fx.run<number[]>('fx.fixResolution(args[0]); return fx.benchStrip(args[1]);', [
+      const drawn = await fx.run<number[]>('fx.fixQuality(args[0]); return fx.benchStrip(args[1]);', [
         fixed,
         FRAMES / TURNS + 1,
       ]);
@@ -102,9 +108,9 @@ try {
   // The first frames lay the strip out anew.
   const still = (await fx.run<number[]>('return fx.benchStrip(args[0]);', [FRAMES + 5])).slice(5);
   printTable(`opponent strip frame, 7 minions, WebKitGTK (${version}), load ${loadAverage()}`, [
-    row('live effects (12 packs over 7 tiles), full resolution', full),
-    row(`live effects, resolution as adapted (×${scale})`, adapted),
-    row('static layers only', still),
+    row('live effects (12 packs over 7 tiles), full resolution', full, FINEST.fps),
+    row(`live effects as adapted (resolution ×${step.scale})`, adapted, step.fps),
+    row('static layers only', still, FINEST.fps),
   ]);
 } finally {
   await fx.close();

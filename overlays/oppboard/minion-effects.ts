@@ -15,7 +15,8 @@ export const FRAME_MASK = '/game/minion/border.png';
 export const MAX_SCENES = 24;
 export const PREWARM_SECONDS = 3;
 export const LOADING_LIMIT_MS = 1500;
-const FRAME_GAP_MS = 1000 / 30 - 4;
+/** Lets a frame of the display come a little early without skipping a frame of the effects. */
+const FRAME_SLACK_MS = 4;
 
 /** What the renderer must offer the strip (the real one, or a stand-in in tests). */
 export interface EffectPlayer {
@@ -55,7 +56,7 @@ export class MinionEffects {
   readonly generation: Ref<number> = ref(0);
   off = false;
   canvas: HTMLCanvasElement | null = null;
-  /** The canvas's resolution; a new renderer (after a loss) starts full again. */
+  /** The canvas's resolution and frame rate; a new renderer (after a loss) starts at the finest again. */
   resolution = new EffectResolution();
   private player: EffectPlayer | null = null;
   private starting: Promise<EffectPlayer | null> | null = null;
@@ -157,13 +158,14 @@ export class MinionEffects {
 
   /**
    * One step of the drawing loop at `now` (ms); answers whether a frame was drawn. Frames come at most
-   * 30 times a second, and not at all while no tile is registered and the canvas is already clear.
+   * as often as the current step allows (30 a second at first), and not at all while no tile is
+   * registered and the canvas is already clear.
    */
   frame(now: number, host: HTMLElement | null): boolean {
     const player = this.player;
     const canvas = this.canvas;
     if (!player || !canvas || !host || document.hidden) return false;
-    if (now - this.lastFrame < FRAME_GAP_MS) return false;
+    if (now - this.lastFrame < 1000 / this.resolution.fps - FRAME_SLACK_MS) return false;
     if (this.blank && this.tiles.size === 0 && canvas.parentElement === host) return false;
     if (canvas.parentElement !== host) host.appendChild(canvas);
     const area = host.getBoundingClientRect();

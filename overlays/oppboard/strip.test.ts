@@ -9,7 +9,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { FxScene } from '../../fx/player/scene';
 import type { Opponent, SnapshotMinion } from '../../ui/game/bg/bg-types';
 import { MatchTracker } from '../../ui/game/match-tracker';
-import { PROBE_EVERY, RESOLUTION_WINDOW } from './effect-resolution';
+import { RESOLUTION_WINDOW } from './effect-resolution';
 import { MinionEffects, useMinionEffects } from './minion-effects';
 import OppBoardStrip from './OppBoardStrip.vue';
 import { effectList, formatStat, shownOpponent, tierCells, type CardStats } from './strip-model';
@@ -223,48 +223,72 @@ describe('effect drawing loop', () => {
     vi.restoreAllMocks();
   });
 
-  it('draws a coarser canvas while most measured frames of a window are slow, and never a finer one again', async () => {
-    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({} as RenderingContext);
-    let clock = 0;
-    let glCost = 0;
-    const effects = new MinionEffects({
-      fetchCamera: async () => ({ k: 100, x0: 0, z1: 0, px0: 152, py0: 164, cardY: 0.05, occluders: [] }),
-      // The drawing call returns at once; the GL's own work shows only when the frame is waited for.
-      createPlayer: () => ({
-        createScene: () => ({}) as FxScene,
-        render: () => void (clock += 1),
-        finish: () => void (clock += glCost),
-      }),
-      warn: (text) => warnings.push(text),
-      now: () => clock,
-    });
-    const player = (await effects.getPlayer())!;
-    const host = document.createElement('div');
-    const box = document.createElement('div');
-    host.append(box);
-    host.getBoundingClientRect = () => ({ left: 0, top: 0, width: 740, height: 174 }) as DOMRect;
-    box.getBoundingClientRect = () => ({ left: 10, top: 5, width: 129, height: 150 }) as DOMRect;
-    effects.register(effects.scene(player, 'a'), box);
-    let now = 1000;
-    const frames = RESOLUTION_WINDOW * PROBE_EVERY;
-    /** Windows of frames whose first `slow` measured frames each take 30 ms of GL work, the rest 2. */
-    const windows = (...slow: number[]) =>
-      slow.flatMap((count) =>
-        Array.from({ length: frames }, (_, i) => (Math.floor(i / PROBE_EVERY) < count ? 30 : 2)),
-      );
-    /** Draws the frames and answers the canvas width of each window's first frame. */
-    const widths = (costs: number[]) =>
-      costs.flatMap((cost, i) => {
-        glCost = cost;
-        effects.frame((now += 40), host);
-        return i % frames === 0 ? [effects.canvas!.width] : [];
+  describe('effect quality under load', () => {
+    /**
+     * A strip with one tile under a 60 Hz display, whose GL work on each measured frame takes what the
+     * current `cost` answers for the measured frame's running number and the canvas's share of full size.
+     */
+    async function loadedStrip() {
+      vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({} as RenderingContext);
+      let clock = 0;
+      let measured = 0;
+      const strip = { cost: (_measured: number, _scale: number) => 0 };
+      let scale = 1;
+      const effects = new MinionEffects({
+        fetchCamera: async () => ({ k: 100, x0: 0, z1: 0, px0: 152, py0: 164, cardY: 0.05, occluders: [] }),
+        // The drawing call returns at once; the GL's own work shows only when the frame is waited for.
+        createPlayer: () => ({
+          createScene: () => ({}) as FxScene,
+          render: () => void (clock += 1),
+          finish: () => void (clock += strip.cost(measured++, scale)),
+        }),
+        warn: (text) => warnings.push(text),
+        now: () => clock,
       });
-    const half = RESOLUTION_WINDOW / 2;
+      const player = (await effects.getPlayer())!;
+      const host = document.createElement('div');
+      const box = document.createElement('div');
+      host.append(box);
+      host.getBoundingClientRect = () => ({ left: 0, top: 0, width: 740, height: 174 }) as DOMRect;
+      box.getBoundingClientRect = () => ({ left: 10, top: 5, width: 129, height: 150 }) as DOMRect;
+      effects.register(effects.scene(player, 'a'), box);
+      let now = 1000;
+      /** Runs the display for `seconds`; answers the canvas width then and the frames drawn in the last second. */
+      const run = (seconds: number, cost: (measured: number, scale: number) => number) => {
+        strip.cost = cost;
+        let drawn = 0;
+        for (let i = 0; i < seconds * 60; i += 1) {
+          scale = effects.canvas!.width / 740;
+          const frame = effects.frame((now += 1000 / 60), host);
+          if (frame && i >= (seconds - 1) * 60) drawn += 1;
+        }
+        return { width: effects.canvas!.width, fps: drawn };
+      };
+      return run;
+    }
+    afterEach(() => vi.restoreAllMocks());
 
-    expect(widths(windows(0, half, 1))).toEqual([740, 740, 740]);
-    expect(widths(windows(half + 1, RESOLUTION_WINDOW, RESOLUTION_WINDOW))).toEqual([740, 370, 370]);
-    expect(widths(windows(0, 0))).toEqual([370, 370]);
-    vi.restoreAllMocks();
+    // The drawing call itself adds 1 ms to each measured frame.
+    it.each([
+      ['cheap frames', 2, 1, { width: 740, fps: 30 }],
+      ['frames just under the share of a second', 6.5, 3, { width: 740, fps: 30 }],
+      ['frames a half canvas makes cheap enough', 20, 6, { width: 370, fps: 30 }],
+      ['frames that fit at 20 a second', 30, 10, { width: 370, fps: 20 }],
+      ['frames that fit only at 15 a second', 40, 20, { width: 370, fps: 15 }],
+    ])('%s (%f ms, half canvas %f ms) settle at %o', async (_name, full, half, settled) => {
+      const run = await loadedStrip();
+      expect(run(12, (_m, scale) => (scale === 1 ? full : half))).toEqual(settled);
+    });
+
+    it('steps down only on a majority of slow frames, and never back up', async () => {
+      const run = await loadedStrip();
+      expect(run(8, (m) => (m % RESOLUTION_WINDOW < RESOLUTION_WINDOW / 2 ? 30 : 2))).toEqual({
+        width: 740,
+        fps: 30,
+      });
+      expect(run(12, () => 30)).toEqual({ width: 370, fps: 15 });
+      expect(run(12, () => 1)).toEqual({ width: 370, fps: 15 });
+    });
   });
 });
 
