@@ -170,7 +170,8 @@ export class MinionEffects {
     if (canvas.parentElement !== host) host.appendChild(canvas);
     const area = host.getBoundingClientRect();
     if (area.width <= 0 || area.height <= 0) return false;
-    const ratio = Math.min(window.devicePixelRatio || 1, 2) * this.resolution.scale;
+    // The rectangles are in the strip's layout size; the canvas is drawn at the zoomed size.
+    const ratio = Math.min(window.devicePixelRatio || 1, 2) * drawnZoom(host) * this.resolution.scale;
     const width = Math.round(area.width * ratio);
     const height = Math.round(area.height * ratio);
     if (canvas.width !== width || canvas.height !== height) {
@@ -224,6 +225,19 @@ export class MinionEffects {
   warn(text: string): void {
     this.deps.warn(text);
   }
+}
+
+/**
+ * The product of the CSS zooms of `element` and its ancestors (the strip window draws its content zoomed
+ * to the game's size). This engine's element rectangles leave zoom out.
+ */
+function drawnZoom(element: HTMLElement): number {
+  let zoom = 1;
+  for (let at: HTMLElement | null = element; at; at = at.parentElement) {
+    const own = Number.parseFloat(getComputedStyle(at).zoom);
+    if (own > 0) zoom *= own;
+  }
+  return zoom;
 }
 
 function sameList(scene: FxScene, list: readonly string[]): boolean {

@@ -175,4 +175,22 @@ describe('opponent strip in the web view', { timeout: 60_000 }, () => {
     expect(back.available).toBe(true);
     expect(await fx.run<number>('return fx.stripFrame();')).toBeGreaterThan(1000);
   });
+
+  it('gives the effect canvas the pixels of the strip as drawn, its zoom included', async () => {
+    const perLayoutPixel: number[] = [];
+    for (const zoom of [1, 0.5, 1.25]) {
+      await fx.run('fx.unmountStrip(); fx.mountStrip(args[0], 6, [], args[1]);', [opponent, zoom]);
+      await stripState(allLive);
+      await fx.run('fx.fixQuality({ scale: 1, fps: 30 });');
+      const layout = await fx.run<number>(
+        'return document.querySelector("[data-test=fx-host]").getBoundingClientRect().width;',
+      );
+      const { width } = await fx.run<{ width: number }>('return fx.profileStrip();');
+      perLayoutPixel.push(width / layout);
+    }
+    await fx.run('fx.fixQuality(null);');
+    expect(perLayoutPixel[0]).toBeCloseTo(1, 2);
+    expect(perLayoutPixel[1]).toBeCloseTo(0.5, 2);
+    expect(perLayoutPixel[2]).toBeCloseTo(1.25, 2);
+  });
 });
