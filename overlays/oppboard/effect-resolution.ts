@@ -32,9 +32,11 @@ export const PROBE_EVERY = 3;
 export const RESOLUTION_WINDOW = 8;
 /**
  * A measured frame is slow when frames like it, at the step's rate, would take more than this share of
- * each second (8 ms at 30 frames a second).
+ * each second (2.7 ms at 30 frames a second). The measure holds only the GL's work on the canvas: on a
+ * software GL the web view's compositing of each frame and the GL's other threads cost the game about as
+ * much again, twice over.
  */
-export const SLOW_SHARE = 0.24;
+export const SLOW_SHARE = 0.08;
 
 export class EffectResolution {
   private step = 0;

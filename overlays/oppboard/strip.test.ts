@@ -270,11 +270,11 @@ describe('effect drawing loop', () => {
 
     // The drawing call itself adds 1 ms to each measured frame.
     it.each([
-      ['cheap frames', 2, 1, { width: 740, fps: 30 }],
-      ['frames just under the share of a second', 6.5, 3, { width: 740, fps: 30 }],
-      ['frames a half canvas makes cheap enough', 20, 6, { width: 370, fps: 30 }],
-      ['frames that fit at 20 a second', 30, 10, { width: 370, fps: 20 }],
-      ['frames that fit only at 15 a second', 40, 20, { width: 370, fps: 15 }],
+      ['cheap frames', 0.5, 0.2, { width: 740, fps: 30 }],
+      ['frames just under the share of a second', 1.5, 0.5, { width: 740, fps: 30 }],
+      ['frames a half canvas makes cheap enough', 10, 1.5, { width: 370, fps: 30 }],
+      ['frames that fit at 20 a second', 10, 2.5, { width: 370, fps: 20 }],
+      ['frames that fit only at 15 a second', 20, 4, { width: 370, fps: 15 }],
     ])('%s (%f ms, half canvas %f ms) settle at %o', async (_name, full, half, settled) => {
       const run = await loadedStrip();
       expect(run(12, (_m, scale) => (scale === 1 ? full : half))).toEqual(settled);
@@ -282,7 +282,7 @@ describe('effect drawing loop', () => {
 
     it('steps down only on a majority of slow frames, and never back up', async () => {
       const run = await loadedStrip();
-      expect(run(8, (m) => (m % RESOLUTION_WINDOW < RESOLUTION_WINDOW / 2 ? 30 : 2))).toEqual({
+      expect(run(8, (m) => (m % RESOLUTION_WINDOW < RESOLUTION_WINDOW / 2 ? 30 : 0.2))).toEqual({
         width: 740,
         fps: 30,
       });

@@ -88,6 +88,11 @@ export class WebDriverSession {
     await request(this.base, 'POST', `/session/${this.id}/window`, { handle });
   }
 
+  /** Resizes the current window (its outer size, in CSS pixels). */
+  async setWindowSize(width: number, height: number): Promise<void> {
+    await request(this.base, 'POST', `/session/${this.id}/window/rect`, { width, height });
+  }
+
   /** Waits until the page's bridge is ready. */
   async waitForBridge(): Promise<void> {
     // A loaded machine can take a while to start the web process.
