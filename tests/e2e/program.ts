@@ -83,11 +83,22 @@ export class UserFolders {
   filesHolding(text: string): string[] {
     const forms = [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')];
     const found: string[] = [];
+    // A running program's web view replaces its storage files as it writes them: one listed may be gone.
+    const unlessGone = <T>(read: () => T, gone: T): T => {
+      try {
+        return read();
+      } catch (error) {
+        if ((error as NodeJS.ErrnoException).code === 'ENOENT') return gone;
+        throw error;
+      }
+    };
     const walk = (folder: string) => {
-      for (const entry of readdirSync(folder, { withFileTypes: true })) {
+      for (const entry of unlessGone(() => readdirSync(folder, { withFileTypes: true }), [])) {
         const path = join(folder, entry.name);
         if (entry.isDirectory() && entry.name !== 'keyrings') walk(path);
-        else if (entry.isFile() && forms.some((form) => readFileSync(path).includes(form))) found.push(path);
+        if (!entry.isFile()) continue;
+        const bytes = unlessGone(() => readFileSync(path), null);
+        if (bytes && forms.some((form) => bytes.includes(form))) found.push(path);
       }
     };
     walk(this.root);

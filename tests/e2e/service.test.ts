@@ -109,9 +109,13 @@ describe('signing in', () => {
   });
 
   it('forgets a token the service rejects and keeps one it cannot reach', async () => {
-    const page = await open('en');
+    let page = await open('en');
     const token = double.issueToken('intl');
     expect(await page.invoke('token_set', { token, intl: true })).toEqual({ ok: null });
+    // The document reads the stored token once, at its start (the main window restores the account as
+    // it opens): the token is found by the next start.
+    await quit();
+    page = await open('en');
     expect(await run(page, 's.restore().then(() => s.user())')).toEqual({
       ok: expect.objectContaining({ name: 'Test Player' }),
     });

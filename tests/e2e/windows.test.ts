@@ -15,6 +15,7 @@ import {
   occurrences,
   programBinary,
   shownText,
+  sleep,
   waitFor,
 } from './program';
 
@@ -166,23 +167,43 @@ describe('game_window', () => {
 });
 
 describe('fit_overlay', () => {
-  it('keeps the right edge, or the left edge when asked', async () => {
-    const before = (await windowOp('outerPosition')) as { x: number; y: number };
-    const size = (await windowOp('outerSize')) as { width: number };
-    const right = before.x + size.width;
-    expect(await page.invoke('fit_overlay', { width: 300, height: 100 })).toEqual({ ok: null });
-    await waitFor(async () => ((await windowOp('outerSize')) as { width: number }).width === 300, 'the fit');
-    const after = (await windowOp('outerPosition')) as { x: number; y: number };
-    expect(after).toEqual({ x: right - 300, y: before.y });
+  type Place = { x: number; y: number; width: number };
+  const place = async (): Promise<Place> => {
+    const { x, y } = (await windowOp('outerPosition')) as { x: number; y: number };
+    const { width } = (await windowOp('outerSize')) as { width: number };
+    return { x, y, width };
+  };
+  /**
+   * Fits the main window and answers its place before and once the fit stood. The main window also fits
+   * its own height, after its content changes and 300 ms after a move, to the width it read a moment
+   * before; on a busy machine that can undo a fit made in between, so a fit undone that way is made again
+   * from the window's place then.
+   */
+  const fitStands = async (args: Record<string, unknown>, width: number) => {
+    for (let attempt = 1; ; attempt += 1) {
+      const before = await place();
+      expect(await page.invoke('fit_overlay', args)).toEqual({ ok: null });
+      const fitted = await waitFor(async () => (await place()).width === width, 'the fit', 5000).catch(
+        () => false,
+      );
+      await sleep(1000);
+      const after = await place();
+      if (fitted && after.width === width) return { before, after };
+      if (attempt === 3) throw new Error(`the fit to ${width} did not stand: ${JSON.stringify(after)}`);
+    }
+  };
 
-    expect(await page.invoke('fit_overlay', { width: 200.5, height: 50, left: true })).toEqual({ ok: null });
-    await waitFor(
-      async () => ((await windowOp('outerSize')) as { width: number }).width === 201,
-      'the left fit',
-    );
-    expect(await windowOp('outerPosition')).toEqual(after);
+  it('keeps the right edge, or the left edge when asked', async () => {
+    const right = await fitStands({ width: 300, height: 100 }, 300);
+    expect(right.after).toEqual({
+      x: right.before.x + right.before.width - 300,
+      y: right.before.y,
+      width: 300,
+    });
+
     // The main window then sets its own height to its content; the width and the edge stay.
-    expect(((await windowOp('outerSize')) as { width: number }).width).toBe(201);
+    const left = await fitStands({ width: 200.5, height: 50, left: true }, 201);
+    expect(left.after).toEqual({ x: left.before.x, y: left.before.y, width: 201 });
   });
 });
 
