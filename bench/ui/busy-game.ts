@@ -11,6 +11,7 @@ let x = 1;
 for (;;) {
   Atomics.wait(running, 0, 0);
   for (let i = 0; i < 200000; i += 1) x = (Math.imul(x, 1103515245) + 12345) | 0;
+  // The count depends on x, so that the arithmetic cannot be left out.
   Atomics.add(chunks, workerData.index, x === 0 ? 2 : 1);
 }
 `;

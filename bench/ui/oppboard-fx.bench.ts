@@ -135,10 +135,9 @@ async function showStrip(shown: Opponent): Promise<void> {
     await sleep(0.05);
   }
 }
-const settledStep = async () => {
-  const step = await fx.run<EffectStep>('const step = fx.fixQuality(null); return fx.fixQuality(step);');
-  return ` (resolution ×${step.scale}, at most ${step.fps} a second)`;
-};
+/** Holds the strip at the step it adapted to, and answers that step. */
+const holdStep = () => fx.run<EffectStep>('const step = fx.fixQuality(null); return fx.fixQuality(step);');
+const stepText = (step: EffectStep) => ` (resolution ×${step.scale}, at most ${step.fps} a second)`;
 try {
   const version = await fx.run<string>('return fx.renderer();');
   const alone = await gameWhile('nothing shown', 2);
@@ -147,16 +146,16 @@ try {
   await showStrip(lateGame);
   const viewport = await fitWindowToStrip();
   const withLateGame = await gameWhile(`a late-game board (6 effects) as adapted`, 5);
-  withLateGame.strip += await settledStep();
+  withLateGame.strip += stepText(await holdStep());
   await showStrip(opponent);
   await fx.run('fx.fixQuality(args[0]);', [FINEST]);
   const withFull = await gameWhile('every effect, full resolution', 2);
   await fx.run('fx.fixQuality(null);');
   const withAdapted = await gameWhile('every effect as adapted', 5);
-  withAdapted.strip += await settledStep();
+  withAdapted.strip += stepText(await holdStep());
   // Left to adapt, the quality settles within a few windows of frames (the first frames also compile).
   await fx.run('fx.fixQuality(null); fx.benchStrip(args[0]);', [ADAPT_FRAMES]);
-  const step = await fx.run<EffectStep>('const step = fx.fixQuality(null); return fx.fixQuality(step);');
+  const step = await holdStep();
   // The finest and the adapted step take turns, so that the machine's changing load falls on both alike.
   const full: number[] = [];
   const adapted: number[] = [];
